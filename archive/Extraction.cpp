@@ -1,0 +1,130 @@
+// Writing entries out of an archive as ordinary files.
+
+#include "ArchiveError.h"
+#include "EntryName.h"
+#include "ExtractHost.h"
+#include "FileServices.h"
+#include "clsArchive.h"
+#include "modMain.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string OverwriteQuestion(const std::string& target)
+{
+    return "The file " + target + " already exists.\r\n\r\nDo you want to replace it?";
+}
+
+} // namespace
+
+void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere, const std::string& sNewName)
+{
+    const auto files = aomFiles();
+    if (lId < 1 || lId > files->Count())
+        throw ArchiveError("There is no entry " + std::to_string(lId) + " in the archive " + Quoted(m_sFileName)
+                           + ", which holds " + std::to_string(files->Count()) + ".");
+    const auto entry = files->Item(lId);
+    const std::string where = sWhere;
+    const std::string newName = sNewName;
+    const std::string& name = entry->sFileNameRef();
+    const std::int32_t offset = entry->lOffset();
+    const std::int32_t length = entry->lLen();
+
+    FileServices::InputFile archive;
+    if (const std::error_code ec = archive.Open(m_sFileName))
+        throw ArchiveError("Cannot open the archive " + Quoted(m_sFileName) + " to extract " + Quoted(name) + ": "
+                           + FileServices::Describe(ec) + ".");
+
+    // The entry's data must lie inside the archive file; a damaged record is
+    // refused before anything is created.
+    if (length < 0 || offset < 0 || std::int64_t{offset} + length > archive.Size())
+        throw ArchiveError("The entry " + Quoted(name) + " cannot be extracted: the archive " + Quoted(m_sFileName)
+                           + " is damaged (its " + std::to_string(length) + " bytes at position "
+                           + std::to_string(offset) + " lie outside the file of " + std::to_string(archive.Size())
+                           + " bytes).");
+
+    std::unique_ptr<char[]> buffer;
+    const auto count = static_cast<std::size_t>(length);
+    if (count > 0) {
+        buffer.reset(new (std::nothrow) char[count]);
+        if (!buffer)
+            throw ArchiveError("Not enough memory to extract " + Quoted(name) + " (" + std::to_string(count)
+                               + " bytes).");
+        if (const std::error_code ec = archive.ReadAt(offset, buffer.get(), count))
+            throw ArchiveError("Cannot read the entry " + Quoted(name) + " from the archive " + Quoted(m_sFileName)
+                               + ": " + FileServices::Describe(ec) + ".");
+    }
+
+    // An entry that would step out of the target folder is skipped.
+    if (HasParentStep(name))
+        return;
+    if (name.find('\0') != std::string::npos)
+        throw ArchiveError("The entry " + Quoted(name) + " cannot be extracted: its name holds a zero character, "
+                           "which no file name may hold.");
+
+    const std::string entryPath = where + NativeEntryPath(name);
+    const std::string directory = modMain::GetDirPart(entryPath);
+    if (!directory.empty()) {
+        std::string failed;
+        if (const std::error_code ec = FileServices::CreateDirectories(directory, failed))
+            throw ArchiveError("Cannot create the folder " + Quoted(failed) + " for the entry " + Quoted(name)
+                               + ": " + FileServices::Describe(ec) + ".");
+    }
+
+    const std::string target = newName.empty() ? entryPath : where + newName;
+    const FileServices::PathKind existing = FileServices::Lookup(target);
+    if (existing == FileServices::PathKind::Directory)
+        throw ArchiveError("Cannot write the entry " + Quoted(name) + ": a folder stands at " + Quoted(target) + ".");
+
+    if (newName.empty() && existing == FileServices::PathKind::Other) {
+        switch (CurrentExtractHost().AskOverwrite(OverwriteQuestion(target), "Overwrite?")) {
+        case OverwriteAnswer::Yes:
+            break;
+        case OverwriteAnswer::No:
+            return;
+        case OverwriteAnswer::Cancel:
+            bCancel = -1;
+            return;
+        }
+    }
+
+    if (const std::error_code ec = FileServices::WriteFile(target, existing == FileServices::PathKind::Other,
+                                                           buffer.get(), count))
+        throw ArchiveError("Cannot write the file " + Quoted(target) + " for the entry " + Quoted(name) + ": "
+                           + FileServices::Describe(ec) + ".");
+}
+
+void clsArchive::ExtractAll(const std::string& sWhere)
+{
+    // Hold this archive until the extraction returns, even when the open
+    // command replaces the current archive meanwhile. Count and names come
+    // from this archive too.
+    const auto keepAlive = weak_from_this().lock();
+    const auto files = aomFiles();
+    ExtractHost& host = CurrentExtractHost();
+
+    const std::int64_t n = files->Count();
+    bCancel = 0;
+    try {
+        for (std::int64_t i = 1; i <= n; ++i) {
+            if (bCancel != 0) {
+                bCancel = 0;
+                break;
+            }
+            const auto id = static_cast<std::int32_t>(i);
+            ExtractFile(id, sWhere, std::string());
+            const std::int32_t percent = ProgressPercent(id, files->Count());
+            host.SetTitle(ProgressText(percent, files->Item(id)->sFileNameRef()));
+            if (!host.ProcessEvents())
+                return; // the program is ending
+        }
+    } catch (...) {
+        host.SetTitle(std::string(kProgramTitle) + " - Failed!");
+        throw;
+    }
+    host.SetTitle(std::string(kProgramTitle) + " - Done!");
+}

@@ -1,0 +1,242 @@
+// POSIX file services of the archive engine.
+
+#include "FileServices.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileServices {
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+class EndOfFileCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "quorvel.eof"; }
+    std::string message(int) const override { return "the file ends before the data that was to be read"; }
+};
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::error_code WriteAll(int fd, const char* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, data, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        if (n == 0)
+            return {ENOSPC, std::generic_category()};
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+std::error_code CloseChecked(int fd)
+{
+    // close() is not retried on EINTR: on Linux the descriptor is gone either way.
+    if (::close(fd) != 0 && errno != EINTR)
+        return LastError();
+    return {};
+}
+
+// Writes the data into a file just created at path and closes it; on any
+// failure the file is removed again.
+std::error_code FillNewFile(int fd, const std::string& path, const char* data, std::size_t count)
+{
+    std::error_code ec = WriteAll(fd, data, count);
+    const std::error_code closeEc = CloseChecked(fd);
+    if (!ec)
+        ec = closeEc;
+    if (ec)
+        ::unlink(path.c_str());
+    return ec;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string TemporaryName(const std::string& dir)
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name = dir + ".quorvel-";
+    std::uint64_t bits = rng();
+    for (int i = 0; i < 16; ++i, bits >>= 4)
+        name += kDigits[bits & 15];
+    return name + ".tmp";
+}
+
+} // namespace
+
+InputFile::~InputFile() { Close(); }
+
+std::error_code InputFile::Open(const std::string& path)
+{
+    Close();
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return LastError();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const std::error_code ec = LastError();
+        ::close(fd);
+        return ec;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return {EISDIR, std::generic_category()};
+    }
+    fd_ = fd;
+    size_ = static_cast<std::int64_t>(st.st_size);
+    return {};
+}
+
+void InputFile::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+}
+
+std::error_code InputFile::ReadAt(std::int64_t pos, void* buffer, std::size_t count) const
+{
+    if (fd_ < 0)
+        return {EBADF, std::generic_category()};
+    if (pos < 0)
+        return {EINVAL, std::generic_category()};
+    auto* out = static_cast<char*>(buffer);
+    while (count > 0) {
+        const ssize_t n = ::pread(fd_, out, count, static_cast<off_t>(pos));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return LastError();
+        }
+        if (n == 0)
+            return UnexpectedEndOfFile();
+        out += n;
+        pos += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+PathKind Lookup(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return PathKind::Missing;
+    return S_ISDIR(st.st_mode) ? PathKind::Directory : PathKind::Other;
+}
+
+std::error_code CreateDirectories(const std::string& dir, std::string& failedPath)
+{
+    std::string path = dir;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path.empty())
+        return {};
+
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return {};
+        failedPath = path;
+        return {ENOTDIR, std::generic_category()};
+    }
+
+    // Walk down from the first level, making each one that is missing.
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string level = path.substr(0, end);
+        if (!level.empty() && level.back() != '/') {
+            if (::mkdir(level.c_str(), 0777) != 0) {
+                const int err = errno;
+                if (err != EEXIST || ::stat(level.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                    failedPath = level;
+                    return {err == EEXIST ? ENOTDIR : err, std::generic_category()};
+                }
+            }
+        }
+        if (end == std::string::npos)
+            break;
+    }
+    return {};
+}
+
+std::error_code WriteFile(const std::string& target, bool replaceExisting, const char* data, std::size_t count)
+{
+    if (!replaceExisting) {
+        const int fd = OpenRetrying(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0)
+            return LastError();
+        return FillNewFile(fd, target, data, count);
+    }
+
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) != 0)
+        return LastError();
+    if (S_ISDIR(old.st_mode))
+        return {EISDIR, std::generic_category()};
+    // A file that could not be opened for writing is not replaced either.
+    if (S_ISREG(old.st_mode) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return LastError();
+
+    const std::string dir = DirectoryOf(target);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = TemporaryName(dir);
+        fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return LastError();
+    }
+    if (fd < 0)
+        return {EEXIST, std::generic_category()};
+    if (S_ISREG(old.st_mode))
+        (void)::fchmod(fd, old.st_mode & 0777);
+
+    if (std::error_code ec = FillNewFile(fd, temp, data, count))
+        return ec;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const std::error_code ec = LastError();
+        ::unlink(temp.c_str());
+        return ec;
+    }
+    return {};
+}
+
+std::error_code UnexpectedEndOfFile()
+{
+    static const EndOfFileCategory category;
+    return {1, category};
+}
+
+std::string Describe(const std::error_code& ec)
+{
+    std::string text = ec.message();
+    if (!text.empty() && ec.category() == std::generic_category())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+} // namespace FileServices

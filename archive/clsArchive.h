@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Collection.h"
+#include "clsFile.h"
+#include "clsFileHeader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The program's title: the main window's caption and the start of every
+// progress text.
+inline constexpr const char* kProgramTitle = "Quorvel";
+
+// One opened .bar archive: the header's entry count and directory position,
+// the archive path, and one directory record and one entry per entry of the
+// directory, in directory order. Every failure is an ArchiveError.
+class clsArchive : public std::enable_shared_from_this<clsArchive> {
+public:
+    using Headers = Collection<clsFileHeader>;
+    using Files = Collection<clsFile>;
+
+    clsArchive() = default;
+    clsArchive(const clsArchive&) = delete;
+    clsArchive& operator=(const clsArchive&) = delete;
+    ~clsArchive();
+
+    // The collections are created empty on first use and never yield none.
+    void aomHeaders(std::shared_ptr<Headers> vData);
+    std::shared_ptr<Headers> aomHeaders();
+    void aomFiles(std::shared_ptr<Files> vData);
+    std::shared_ptr<Files> aomFiles();
+
+    void lHeaderOffset(std::int32_t vData) { m_lHeaderOffset = vData; }
+    std::int32_t lHeaderOffset() const { return m_lHeaderOffset; }
+    void sFileName(const std::string& vData) { m_sFileName = vData; }
+    std::string sFileName() const { return m_sFileName; }
+    void lNbFile(std::int32_t vData) { m_lNbFile = vData; }
+    std::int32_t lNbFile() const { return m_lNbFile; }
+
+    // Reads the header and the directory of the archive file at sFileName.
+    void OpenBAR(const std::string& sFileName);
+
+    // Writes entry lId (1-based) below the folder sWhere, which ends in the
+    // native separator; sNewName, when not "", is the name to write it under
+    // instead, without the overwrite question.
+    void ExtractFile(const std::int32_t& lId, const std::string& sWhere, const std::string& sNewName);
+
+    // Writes every entry below sWhere, reading sWhere anew for each entry,
+    // with the progress in the main window's title.
+    void ExtractAll(const std::string& sWhere);
+
+    // The id of the first entry named exactly sFileName, 0 when none is.
+    std::int32_t GetFileId(const std::string& sFileName);
+
+private:
+    std::int32_t m_lNbFile = 0;
+    std::int32_t m_lHeaderOffset = 0;
+    std::shared_ptr<Files> m_aomFiles;
+    std::shared_ptr<Headers> m_aomHeaders;
+    std::string m_sFileName;
+    std::int16_t bCancel = 0; // True is -1
+};
+
+// The current archive. A read while none is held creates an empty one.
+std::shared_ptr<clsArchive> oArchive();
+void oArchive(std::shared_ptr<clsArchive> vData);
+
+// Percent of an extraction of all entries after entry lId of lCount:
+// floor(double(lId) / double(lCount) * 100.0), each step rounded to double.
+std::int32_t ProgressPercent(std::int32_t lId, std::int32_t lCount);
+
+// "Quorvel - Extracting " + percent + "% " + entry name.
+std::string ProgressText(std::int32_t lPercent, const std::string& sEntryName);

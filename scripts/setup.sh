@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs, on Debian, what the named parts of the work need. Packages that
+# are already installed are left alone, so running it again does nothing.
+#   scripts/setup.sh build   compiler, CMake, Qt 6
+#   scripts/setup.sh test    build + GoogleTest
+#   scripts/setup.sh bench   build + Google Benchmark
+set -euo pipefail
+
+declare -A groups=(
+  [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6"
+  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev"
+  [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libbenchmark-dev tar coreutils"
+)
+
+wanted=()
+for group in "${@:-build}"; do
+  [[ -n "${groups[$group]:-}" ]] || { echo "setup.sh: unknown group '$group'" >&2; exit 2; }
+  # shellcheck disable=SC2206
+  wanted+=(${groups[$group]})
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+((${#missing[@]} == 0)) && exit 0
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
