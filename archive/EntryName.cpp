@@ -1,6 +1,6 @@
 #include "EntryName.h"
 
-#include "modMain.h"
+#include "GetDirPart.h"
 
 #include <array>
 #include <cstdint>

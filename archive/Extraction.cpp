@@ -5,7 +5,7 @@
 #include "ExtractHost.h"
 #include "FileServices.h"
 #include "clsArchive.h"
-#include "modMain.h"
+#include "GetDirPart.h"
 
 #include <memory>
 #include <new>

@@ -1,4 +1,4 @@
-#include "modMain.h"
+#include "GetDirPart.h"
 
 namespace modMain {
 
