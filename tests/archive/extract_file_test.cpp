@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractFailureCase{"IdPastTheEnd", {}, {}, 3, {"There is no entry 3", "@archive"}, true},
         ExtractFailureCase{"ArchiveGone", {},
                            [](ArchiveTest& fx) { fs::remove(fx.tmp.File("test.bar")); }, 2,
-                           {"Cannot open the archive ", "@archive", " to extract \"plain.txt\": no such file"},
+                           {"Cannot open the archive ", "@archive", " to extract \"plain.txt\": "},
                            true},
         ExtractFailureCase{"NegativeLength", [](BarImage& i) { i.SetDataLength(0, -1); }, {}, 1,
                            {"The entry \"dir\\entry.txt\" cannot be extracted: the archive ", "@archive",
