@@ -12,6 +12,8 @@
 // A picture without behaviour, drawn from its top-left corner, or repeated
 // over its whole area when tiled.
 class Picture : public QWidget {
+    Q_OBJECT
+
 public:
     Picture(const QString& resource, bool tiled, QWidget* parent);
     const QPixmap& pixmap() const { return pixmap_; }
@@ -26,6 +28,8 @@ private:
 
 // A label that reports a click: a left-button press and release over it.
 class LinkLabel : public QLabel {
+    Q_OBJECT
+
 public:
     using QLabel::QLabel;
     std::function<void()> onClick;
@@ -41,6 +45,8 @@ private:
 // A single-selection list whose selection the user can move but never clear,
 // as long as it holds items.
 class EntryList : public QListView {
+    Q_OBJECT
+
 public:
     using QListView::QListView;
 
