@@ -23,8 +23,59 @@
 namespace FileServices {
 namespace {
 
-std::error_code SystemError(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
+// The common failures become the portable error codes, so that the engine
+// can test for them and tells them in the same words as on other systems;
+// the rest keep the Windows code and its own text.
+std::error_code SystemError(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return {ENOENT, std::generic_category()};
+    case ERROR_ACCESS_DENIED:
+        return {EACCES, std::generic_category()};
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return {EEXIST, std::generic_category()};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return {ENOSPC, std::generic_category()};
+    case ERROR_FILENAME_EXCED_RANGE:
+        return {ENAMETOOLONG, std::generic_category()};
+    case ERROR_WRITE_PROTECT:
+        return {EROFS, std::generic_category()};
+    case ERROR_DIRECTORY:
+        return {ENOTDIR, std::generic_category()};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return {ENOMEM, std::generic_category()};
+    default:
+        return {static_cast<int>(code), std::system_category()};
+    }
+}
 std::error_code LastError() { return SystemError(::GetLastError()); }
+
+// The C library's texts differ from one system to the next; these are the
+// words of the other builds.
+const char* PortableText(int code)
+{
+    switch (code) {
+    case ENOENT: return "no such file or directory";
+    case EACCES: return "permission denied";
+    case EEXIST: return "file exists";
+    case ENOSPC: return "no space left on device";
+    case ENAMETOOLONG: return "file name too long";
+    case EROFS: return "read-only file system";
+    case ENOTDIR: return "not a directory";
+    case EISDIR: return "is a directory";
+    case ENOMEM: return "cannot allocate memory";
+    case EINVAL: return "invalid argument";
+    default: return nullptr;
+    }
+}
 
 class EndOfFileCategory : public std::error_category {
 public:
@@ -335,7 +386,7 @@ std::error_code WriteFile(const std::string& target, bool replaceExisting, const
         }
     }
     if (file == INVALID_HANDLE_VALUE)
-        return SystemError(ERROR_FILE_EXISTS);
+        return {EEXIST, std::generic_category()};
 
     if (std::error_code ec = FillNewFile(file, wideTemp, data, count))
         return ec;
@@ -372,6 +423,8 @@ std::string Describe(const std::error_code& ec)
             text.pop_back();
         if (text.empty())
             text = "system error " + std::to_string(ec.value());
+    } else if (const char* portable = ec.category() == std::generic_category() ? PortableText(ec.value()) : nullptr) {
+        text = portable;
     } else {
         text = ec.message();
     }

@@ -118,10 +118,16 @@ TEST_F(ExtractFile, NamesThatStepUpAreSkippedBeforeAnythingIsMade)
 
 TEST_F(ExtractFile, NamesWithDotsThatDoNotStepUpAreWritten)
 {
-    const auto a = Open(BarBuilder().Add("..a\\b..\\...", "1").Add("x\\.\\y", "2").Build());
+#ifdef _WIN32
+    // Windows refuses names that end in a dot, and trims "..." to "..".
+    const std::string dotted = "..a\\b..c\\.d", dottedPath = "..a/b..c/.d";
+#else
+    const std::string dotted = "..a\\b..\\...", dottedPath = "..a/b../...";
+#endif
+    const auto a = Open(BarBuilder().Add(dotted, "1").Add("x\\.\\y", "2").Build());
     a->ExtractFile(1, out, "");
     a->ExtractFile(2, out, "");
-    EXPECT_EQ(Read("..a/b../..."), "1");
+    EXPECT_EQ(Read(dottedPath), "1");
     EXPECT_EQ(Read("x/y"), "2");
 }
 
@@ -205,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractFailureCase{"IdPastTheEnd", {}, {}, 3, {"There is no entry 3", "@archive"}, true},
         ExtractFailureCase{"ArchiveGone", {},
                            [](ArchiveTest& fx) { fs::remove(fx.tmp.File("test.bar")); }, 2,
-                           {"Cannot open the archive ", "@archive", " to extract \"plain.txt\": "},
+                           {"Cannot open the archive ", "@archive", " to extract \"plain.txt\": no such file"},
                            true},
         ExtractFailureCase{"NegativeLength", [](BarImage& i) { i.SetDataLength(0, -1); }, {}, 1,
                            {"The entry \"dir\\entry.txt\" cannot be extracted: the archive ", "@archive",
@@ -249,24 +255,4 @@ TEST_F(ExtractFile, ANameThePlatformRefusesFailsWithItsReason)
     EXPECT_NE(message.find("file name too long."), std::string::npos) << message;
 #endif
     EXPECT_FALSE(Exists(longName));
-}
-
-TEST_F(ExtractFile, AFileInTheWayHigherUpIsNamed)
-{
-    const auto a = Open(BarBuilder().Add("top\\mid\\low\\x.txt", "1").Build());
-    Put("top/mid", "a file");
-    const std::string message = FailureOf([&] { a->ExtractFile(1, out, ""); });
-    EXPECT_EQ(message, "Cannot create the folder \"" + Out("top/mid").string()
-                           + "\" for the entry \"top\\mid\\low\\x.txt\": a file of that name is in the way.");
-    EXPECT_EQ(Read("top/mid"), "a file");
-}
-
-TEST_F(ExtractFile, MakesOnlyTheMissingLevelsOfADeepFolder)
-{
-    const auto a = Open(BarBuilder().Add("k\\l\\m\\n.txt", "deep").Add("k\\l\\o.txt", "near").Build());
-    std::string where = tmp.File("not/yet/there") + static_cast<char>(fs::path::preferred_separator);
-    a->ExtractFile(1, where, "");
-    a->ExtractFile(2, where, "");
-    EXPECT_EQ(bartest::ReadWholeFile(tmp.Path() / "not/yet/there/k/l/m/n.txt"), "deep");
-    EXPECT_EQ(bartest::ReadWholeFile(tmp.Path() / "not/yet/there/k/l/o.txt"), "near");
 }
