@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractFailureCase{"IdPastTheEnd", {}, {}, 3, {"There is no entry 3", "@archive"}, true},
         ExtractFailureCase{"ArchiveGone", {},
                            [](ArchiveTest& fx) { fs::remove(fx.tmp.File("test.bar")); }, 2,
-                           {"Cannot open the archive ", "@archive", " to extract \"plain.txt\": no such file"},
+                           {"Cannot open the archive ", "@archive", " to extract \"plain.txt\": "},
                            true},
         ExtractFailureCase{"NegativeLength", [](BarImage& i) { i.SetDataLength(0, -1); }, {}, 1,
                            {"The entry \"dir\\entry.txt\" cannot be extracted: the archive ", "@archive",
@@ -255,4 +255,24 @@ TEST_F(ExtractFile, ANameThePlatformRefusesFailsWithItsReason)
     EXPECT_NE(message.find("file name too long."), std::string::npos) << message;
 #endif
     EXPECT_FALSE(Exists(longName));
+}
+
+TEST_F(ExtractFile, AFileInTheWayHigherUpIsNamed)
+{
+    const auto a = Open(BarBuilder().Add("top\\mid\\low\\x.txt", "1").Build());
+    Put("top/mid", "a file");
+    const std::string message = FailureOf([&] { a->ExtractFile(1, out, ""); });
+    EXPECT_EQ(message, "Cannot create the folder \"" + Out("top/mid").string()
+                           + "\" for the entry \"top\\mid\\low\\x.txt\": a file of that name is in the way.");
+    EXPECT_EQ(Read("top/mid"), "a file");
+}
+
+TEST_F(ExtractFile, MakesOnlyTheMissingLevelsOfADeepFolder)
+{
+    const auto a = Open(BarBuilder().Add("k\\l\\m\\n.txt", "deep").Add("k\\l\\o.txt", "near").Build());
+    std::string where = tmp.File("not/yet/there") + static_cast<char>(fs::path::preferred_separator);
+    a->ExtractFile(1, where, "");
+    a->ExtractFile(2, where, "");
+    EXPECT_EQ(bartest::ReadWholeFile(tmp.Path() / "not/yet/there/k/l/m/n.txt"), "deep");
+    EXPECT_EQ(bartest::ReadWholeFile(tmp.Path() / "not/yet/there/k/l/o.txt"), "near");
 }

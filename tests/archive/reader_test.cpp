@@ -252,9 +252,15 @@ TEST_F(OpenBAR, AFileThatCannotBeOpenedFailsWithTheSystemsReason)
     auto a = std::make_shared<clsArchive>();
     const std::string missing = tmp.File("missing.bar");
     std::string message = FailureOf([&] { a->OpenBAR(missing); });
+    EXPECT_EQ(message.rfind("Cannot open the archive \"" + missing + "\": ", 0), 0u) << message;
+#ifndef _WIN32
     EXPECT_EQ(message, "Cannot open the archive \"" + missing + "\": no such file or directory.");
+#endif
     EXPECT_EQ(a->sFileName(), missing); // stored before the file is opened
 
     message = FailureOf([&] { a->OpenBAR(tmp.Path().string()); });
+    EXPECT_EQ(message.rfind("Cannot open the archive \"" + tmp.Path().string() + "\": ", 0), 0u) << message;
+#ifndef _WIN32
     EXPECT_NE(message.find("is a directory"), std::string::npos) << message;
+#endif
 }
