@@ -79,6 +79,15 @@ void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere,
     if (name.find('\0') != std::string::npos)
         throw ArchiveError("The entry " + Quoted(name) + " of the archive " + Quoted(m_sFileName)
                            + " cannot be extracted: its name holds a zero character, which no file name may hold.");
+#ifdef _WIN32
+    // Windows would refuse such a name, or write to a device or to a file
+    // of another name: nothing is created for it.
+    for (const std::string* part : {&name, &newName})
+        if (const std::string problem = WindowsNameProblem(*part); !problem.empty())
+            throw ArchiveError("The entry " + Quoted(name) + " of the archive " + Quoted(m_sFileName)
+                               + " cannot be extracted" + (part == &newName ? " as " + Quoted(newName) : std::string())
+                               + ": Windows refuses the name, as " + problem + ".");
+#endif
 
     const std::string entryPath = where + NativeEntryPath(name);
     const std::string directory = modMain::GetDirPart(entryPath);
