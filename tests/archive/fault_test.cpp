@@ -186,6 +186,8 @@ struct ChangeCase {
     std::size_t written; // entries written before the failure
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.label; }
+
 class ArchiveChangedAfterOpening : public ArchiveTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(ArchiveChangedAfterOpening, FailsAtTheFirstEntryItCannotRead)
@@ -238,6 +240,8 @@ struct NameCase {
     std::string detail;   // Written: the path it lands at; Fails: part of the message
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
 class EntryNames : public ArchiveTest, public ::testing::WithParamInterface<NameCase> {};
 
 // The named entry comes first and an ordinary one after it, so a skip shows
@@ -277,6 +281,7 @@ TEST_P(EntryNames, AreSkippedWrittenInsideOrFailed)
 
 namespace {
 
+#ifndef _WIN32
 std::string LongPath(std::size_t levels, std::size_t length)
 {
     std::string name;
@@ -284,6 +289,7 @@ std::string LongPath(std::size_t levels, std::size_t length)
         name += std::string(length, static_cast<char>('a' + i % 26)) + "\\";
     return name + "file";
 }
+#endif
 
 std::vector<NameCase> NameCases()
 {

@@ -119,6 +119,8 @@ struct NumberCase {
     const char* failure; // part of the extraction's failure, nullptr when it succeeds
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.label; }
+
 class WrappingNumbers : public ArchiveTest, public ::testing::WithParamInterface<NumberCase> {};
 
 // Data positions and lengths that would wrap around in 32-bit arithmetic are
