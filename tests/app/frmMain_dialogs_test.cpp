@@ -145,12 +145,12 @@ private slots:
 
         QCOMPARE(answerer.answered(), 1);
         QCOMPARE(title, QStringLiteral("About..."));
-        const QStringList lines = text.split('\n');
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
         QVERIFY2(lines.size() >= 3, qPrintable(text));
         QCOMPARE(lines[0], QStringLiteral("Quorvel v1.1.8"));
         QCOMPARE(lines[1], QString());
         for (int i = 2; i < lines.size(); ++i)
-            QVERIFY2(!lines[i].trimmed().isEmpty(), qPrintable(text)); // credit lines, no trailing break
+            QVERIFY2(!lines[i].trimmed().isEmpty() && !lines[i].contains('\n'), qPrintable(text)); // credit lines
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(icon, QMessageBox::NoIcon);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
