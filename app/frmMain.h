@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStringListModel;
+class TitleCoalescer;
 
 // The main window: the opened archive's path, the list of its entry names,
 // the web-address label, and the menus that start every command. It is also
@@ -86,6 +87,9 @@ private:
     std::string m_sArchivePath;
     bool m_bPlaced = false;
     bool m_bUnloaded = false;
+
+    // Progress titles reach the screen at most once per display frame.
+    TitleCoalescer* m_title = nullptr;
 
     Picture* m_client = nullptr;
     QLabel* lblOpened = nullptr;
