@@ -8,6 +8,7 @@ namespace modSettings {
 namespace {
 
 QString g_testFolder;
+int g_saves = 0;
 
 std::unique_ptr<QSettings> OpenStore(const std::string& sAppName)
 {
@@ -50,6 +51,7 @@ std::string GetSetting(const std::string& sAppName, const std::string& sSection,
 void SaveSetting(const std::string& sAppName, const std::string& sSection, const std::string& sKey,
                  const std::string& sValue)
 {
+    ++g_saves;
     auto store = OpenStore(sAppName);
     store->beginGroup(QString::fromStdString(sSection));
     store->setValue(QString::fromStdString(sKey), QString::fromStdString(sValue));
@@ -62,5 +64,7 @@ void SaveSetting(const std::string& sAppName, const std::string& sSection, const
 }
 
 void UseFolderForTests(const QString& folder) { g_testFolder = folder; }
+
+int SaveCountForTests() { return g_saves; }
 
 } // namespace modSettings

@@ -29,4 +29,7 @@ void SaveSetting(const std::string& sAppName, const std::string& sSection, const
 // user's own; an empty folder restores the user's store.
 void UseFolderForTests(const QString& folder);
 
+// For tests only: how many times SaveSetting has been called.
+int SaveCountForTests();
+
 } // namespace modSettings
