@@ -7,15 +7,21 @@
 namespace modSettings {
 namespace {
 
-QString g_testFolder;
 int g_saves = 0;
+
+// Function-local, so that a test can set it before main() runs.
+QString& TestFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 std::unique_ptr<QSettings> OpenStore(const std::string& sAppName)
 {
     const QString name = QString::fromStdString(sAppName);
-    if (g_testFolder.isEmpty())
+    if (TestFolder().isEmpty())
         return std::make_unique<QSettings>(name, name);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_testFolder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, TestFolder());
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, name, name);
 }
 
@@ -63,7 +69,7 @@ void SaveSetting(const std::string& sAppName, const std::string& sSection, const
                                 .toStdString());
 }
 
-void UseFolderForTests(const QString& folder) { g_testFolder = folder; }
+void UseFolderForTests(const QString& folder) { TestFolder() = folder; }
 
 int SaveCountForTests() { return g_saves; }
 

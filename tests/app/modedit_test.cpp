@@ -1,4 +1,6 @@
-#include "TestEnvironment.h"
+#include "TestSettings.h"
+
+#include <QtTest>
 #include "clsModLine.h"
 #include "frmModEdit.h"
 
@@ -64,5 +66,5 @@ private slots:
     }
 };
 
-QUORVEL_TEST_MAIN(ModEditTest)
+QTEST_MAIN(ModEditTest)
 #include "modedit_test.moc"

@@ -1,4 +1,6 @@
-#include "TestEnvironment.h"
+#include "TestSettings.h"
+
+#include <QtTest>
 #include "modSettings.h"
 
 #include <QDir>
@@ -9,7 +11,7 @@
 class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_folder = TestEnvironment::FreshSettingsFolder(); }
+    void init() { m_folder = TestSettings::FreshFolder(); }
 
     void absentValueGivesTheDefault()
     {
@@ -77,5 +79,5 @@ private:
     QString m_folder;
 };
 
-QUORVEL_TEST_MAIN(SettingsTest)
+QTEST_MAIN(SettingsTest)
 #include "settings_test.moc"

@@ -1,4 +1,6 @@
-#include "TestEnvironment.h"
+#include "TestSettings.h"
+
+#include <QtTest>
 #include "frmSplash.h"
 #include "modMain.h"
 
@@ -110,5 +112,5 @@ private:
     int m_flagWhenShown = 0;
 };
 
-QUORVEL_TEST_MAIN(SplashTest)
+QTEST_MAIN(SplashTest)
 #include "splash_test.moc"
