@@ -1,4 +1,4 @@
-#include "BuildInfo.h"
+#include "Startup.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 
@@ -17,15 +17,8 @@ int main(int argc, char* argv[])
     // visible window goes.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The splash window comes first; it shows the main window, which is
-    // created (and loads the stored setting) on its first showing.
     std::unique_ptr<frmMain> window;
-    auto* splash = new frmSplash(QString::fromUtf8(BuildInfo::kWebAddress), [&window] {
-        if (!window)
-            window = std::make_unique<frmMain>();
-        window->show();
-    });
-    splash->show();
+    ShowSplash(window);
     const int result = QApplication::exec();
     delete frmSplash::Loaded();
     return result;
