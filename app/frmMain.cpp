@@ -517,13 +517,14 @@ void frmMain::mnuOptions_Click()
 
 void frmMain::mnuAbout_Click()
 {
-    const QString text = QStringLiteral("%1 v%2.%3.%4\n\n")
+    // Lines end in CR LF; the text itself does not end in a line break.
+    const QString text = QStringLiteral("%1 v%2.%3.%4\r\n\r\n")
                              .arg(ProgramTitle())
                              .arg(BuildInfo::kVersionMajor)
                              .arg(BuildInfo::kVersionMinor)
                              .arg(BuildInfo::kVersionRevision)
-                         + tr("Lists the entries of .bar archives and extracts them into folders.\n"
-                              "Written by the Quorvel developers.\n"
+                         + tr("Lists the entries of .bar archives and extracts them into folders.\r\n"
+                              "Written by the Quorvel developers.\r\n"
                               "On the web: %1")
                                .arg(FromUtf8(BuildInfo::kWebAddress));
     QMessageBox box(QMessageBox::NoIcon, tr("About..."), text, QMessageBox::Ok, this);

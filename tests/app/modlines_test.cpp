@@ -5,7 +5,6 @@
 #include "frmModEdit.h"
 #include "modMain.h"
 
-#include "BarBuilder.h"
 #include "TestSettings.h"
 #include "WindowTest.h"
 
@@ -28,10 +27,10 @@ class ModLinesTest : public QObject {
     QTemporaryDir dir;
     std::unique_ptr<frmMain> window;
 
-    std::string Archive(const std::string& name, const std::vector<testing_bar::Entry>& entries) const
+    std::string Archive(const std::string& name, const Entries& entries) const
     {
         const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-        testing_bar::WriteFile(path, testing_bar::Archive(entries));
+        WriteArchive(path, entries);
         return path;
     }
 

@@ -5,7 +5,6 @@
 #include "modBrowseDir.h"
 #include "modMain.h"
 
-#include "BarBuilder.h"
 #include "TestSettings.h"
 #include "WindowTest.h"
 
@@ -52,10 +51,10 @@ class OptionsTest : public QObject {
         QCOMPARE(answerer.answered(), 1);
     }
 
-    std::string Archive(const std::string& name, const std::vector<testing_bar::Entry>& entries) const
+    std::string Archive(const std::string& name, const Entries& entries) const
     {
         const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-        testing_bar::WriteFile(path, testing_bar::Archive(entries));
+        WriteArchive(path, entries);
         return path;
     }
 
@@ -314,10 +313,10 @@ private slots:
         });
         MenuItem(window.get(), "mnuExtractAll")->trigger();
         QVERIFY(asked);
-        QVERIFY(testing_bar::Exists(first.filePath(QStringLiteral("one")).toStdString()));
-        QVERIFY(!testing_bar::Exists(first.filePath(QStringLiteral("two")).toStdString()));
-        QVERIFY(testing_bar::Exists(second.filePath(QStringLiteral("two")).toStdString()));
-        QVERIFY(testing_bar::Exists(second.filePath(QStringLiteral("three")).toStdString()));
+        QVERIFY(Exists(first.filePath(QStringLiteral("one")).toStdString()));
+        QVERIFY(!Exists(first.filePath(QStringLiteral("two")).toStdString()));
+        QVERIFY(Exists(second.filePath(QStringLiteral("two")).toStdString()));
+        QVERIFY(Exists(second.filePath(QStringLiteral("three")).toStdString()));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
     }
 };

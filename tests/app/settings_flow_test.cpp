@@ -9,9 +9,10 @@
 #include "modMain.h"
 #include "modSettings.h"
 
-#include "BarBuilder.h"
 #include "TestSettings.h"
 #include "WindowTest.h"
+
+#include "TempDir.h"
 
 #include "clsArchive.h"
 
@@ -25,8 +26,6 @@
 #include <QtTest>
 
 #include <memory>
-
-using testing_bar::Entry;
 
 namespace {
 
@@ -119,7 +118,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("gone")));
         QVERIFY(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
-        QVERIFY(testing_bar::WriteFile(dir.filePath(QStringLiteral("file.txt")).toStdString(), "x"));
+        bartest::WriteWholeFile(dir.filePath(QStringLiteral("file.txt")).toStdString(), "x");
         const std::string value = Native(dir.filePath(stored)) + (stored.endsWith('/') ? std::string(1, modMain::kSeparator) : "");
         Store(value);
 
@@ -193,7 +192,7 @@ private slots:
     {
         QFETCH(bool, quit);
         const std::string path = dir.filePath(QStringLiteral("a.bar")).toStdString();
-        QVERIFY(testing_bar::WriteFile(path, testing_bar::Archive({{"one", "1"}})));
+        WriteArchive(path, {{"one", "1"}});
         Load();
         OpenArchive(*window, path);
         QWidget* list = window->findChild<QListView*>(QStringLiteral("lstFiles"))->viewport();
@@ -225,7 +224,7 @@ private slots:
     {
         QFETCH(bool, quit);
         const std::string path = dir.filePath(QStringLiteral("three.bar")).toStdString();
-        QVERIFY(testing_bar::WriteFile(path, testing_bar::Archive({{"one", "1"}, {"two", "2"}, {"three", "3"}})));
+        WriteArchive(path, {{"one", "1"}, {"two", "2"}, {"three", "3"}});
         QTemporaryDir out;
         Load();
         modMain::sDefaultPath = Native(out.path()) + modMain::kSeparator;
@@ -242,9 +241,9 @@ private slots:
             });
             MenuItem(window.get(), "mnuExtractAll")->trigger();
         }));
-        QVERIFY(testing_bar::Exists(out.filePath(QStringLiteral("one")).toStdString()));
-        QVERIFY(!testing_bar::Exists(out.filePath(QStringLiteral("two")).toStdString()));
-        QVERIFY(!testing_bar::Exists(out.filePath(QStringLiteral("three")).toStdString()));
+        QVERIFY(Exists(out.filePath(QStringLiteral("one")).toStdString()));
+        QVERIFY(!Exists(out.filePath(QStringLiteral("two")).toStdString()));
+        QVERIFY(!Exists(out.filePath(QStringLiteral("three")).toStdString()));
         QCOMPARE(modSettings::SaveCountForTests() - saves, 1);
         QCOMPARE(Stored(), modMain::sDefaultPath);
         QVERIFY(window->windowTitle() != QStringLiteral("Quorvel - Done!"));
@@ -256,7 +255,7 @@ private slots:
     {
         Load();
         const QString folder = TestSettings::FreshFolder();
-        QVERIFY(testing_bar::WriteFile(QDir(folder).filePath(QStringLiteral("Quorvel")).toStdString(), "in the way"));
+        bartest::WriteWholeFile(QDir(folder).filePath(QStringLiteral("Quorvel")).toStdString(), "in the way");
         QString reported;
         ModalAnswerer answer([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);

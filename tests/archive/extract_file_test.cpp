@@ -118,10 +118,16 @@ TEST_F(ExtractFile, NamesThatStepUpAreSkippedBeforeAnythingIsMade)
 
 TEST_F(ExtractFile, NamesWithDotsThatDoNotStepUpAreWritten)
 {
-    const auto a = Open(BarBuilder().Add("..a\\b..\\...", "1").Add("x\\.\\y", "2").Build());
+#ifdef _WIN32
+    // Windows refuses names that end in a dot, and trims "..." to "..".
+    const std::string dotted = "..a\\b..c\\.d", dottedPath = "..a/b..c/.d";
+#else
+    const std::string dotted = "..a\\b..\\...", dottedPath = "..a/b../...";
+#endif
+    const auto a = Open(BarBuilder().Add(dotted, "1").Add("x\\.\\y", "2").Build());
     a->ExtractFile(1, out, "");
     a->ExtractFile(2, out, "");
-    EXPECT_EQ(Read("..a/b../..."), "1");
+    EXPECT_EQ(Read(dottedPath), "1");
     EXPECT_EQ(Read("x/y"), "2");
 }
 

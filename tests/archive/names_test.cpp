@@ -60,6 +60,12 @@ struct ParentCase {
 
 class ParentStepTest : public ::testing::TestWithParam<ParentCase> {};
 
+#ifdef _WIN32
+constexpr bool kThreeDotsStepUp = true; // Windows trims "..." to ".."
+#else
+constexpr bool kThreeDotsStepUp = false;
+#endif
+
 TEST_P(ParentStepTest, FindsATwoDotComponent)
 {
     EXPECT_EQ(HasParentStep(GetParam().name), GetParam().parent) << GetParam().name;
@@ -69,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ParentStepTest,
                          ::testing::Values(ParentCase{"..", true}, ParentCase{"..\\a.txt", true},
                                            ParentCase{"a\\..\\b", true}, ParentCase{"a/../b", true},
                                            ParentCase{"a\\..", true}, ParentCase{"a\\b/..", true},
-                                           ParentCase{"...", false}, ParentCase{"..a", false},
+                                           ParentCase{"...", kThreeDotsStepUp}, ParentCase{"..a", false},
                                            ParentCase{"a..", false}, ParentCase{"a..b\\c", false},
                                            ParentCase{".", false}, ParentCase{"a\\.\\b", false},
                                            ParentCase{"a\\\\b", false}, ParentCase{"", false}));
