@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kControlBackground(228, 205, 122);
@@ -48,7 +50,8 @@ frmOptions::frmOptions(QWidget* owner)
 
     m_Label1 = new QLabel(QStringLiteral("Default extract directory :"), this);
     m_Label1->setObjectName(QStringLiteral("Label1"));
-    m_Label1->setGeometry(16, 20, 125, 17);
+    // 125 pixels wide, or as wide as the text needs in the font at hand.
+    m_Label1->setGeometry(16, 20, std::max(125, m_Label1->sizeHint().width()), 17);
     m_Label1->setAutoFillBackground(false);
 
     m_txtPath = new QLineEdit(this);

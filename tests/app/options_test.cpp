@@ -122,7 +122,15 @@ private slots:
                 {options->cmdBrowse(), {388, 40, 25, 21}, QStringLiteral("...")},
             };
             for (const Control& c : controls) {
-                QCOMPARE(c.widget->geometry(), c.place);
+                if (c.widget == label) {
+                    // Wider only when the font at hand needs it for the whole text.
+                    QCOMPARE(label->pos(), c.place.topLeft());
+                    QCOMPARE(label->height(), c.place.height());
+                    QVERIFY(label->width() >= c.place.width());
+                    QVERIFY(label->width() >= label->sizeHint().width());
+                } else {
+                    QCOMPARE(c.widget->geometry(), c.place);
+                }
                 if (auto* button = qobject_cast<QPushButton*>(c.widget))
                     QCOMPARE(button->text(), c.text);
                 else if (auto* line = qobject_cast<QLineEdit*>(c.widget))

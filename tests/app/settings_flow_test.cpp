@@ -199,6 +199,7 @@ private slots:
         QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(5, 5));
         QPointer<frmModEdit> editor = window->findChild<frmModEdit*>();
         QVERIFY(editor);
+        const int saves = modSettings::SaveCountForTests();
 
         QVERIFY(ProgramEndsAfter([&] {
             if (quit)
@@ -208,6 +209,7 @@ private slots:
         }));
         QVERIFY(editor); // still loaded when the program ends
         QVERIFY(!editor->isVisible());
+        QCOMPARE(modSettings::SaveCountForTests() - saves, 1);
         QCOMPARE(Stored(), std::string());
     }
 
