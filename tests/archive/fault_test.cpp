@@ -177,6 +177,25 @@ TEST_F(Faults, AReadOnlyFolderRefusesNewFilesFoldersAndReplacements)
     EXPECT_EQ(host.titles.back(), "Quorvel - Done!");
 }
 
+TEST_F(Faults, AcrossFileSystemsEntriesAreCopiedWholeAllTheSame)
+{
+    // The kernel does not copy from this folder's file system to a tmpfs, so
+    // the bytes take the way through the program.
+    Tmpfs disk(Out(""), "size=8m");
+    MOUNT_OR_SKIP(disk);
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131) >> 7);
+    const auto a = Open(BarBuilder().Add("big.bin", big).Add("d\\small", "s").Add("empty", "").Build());
+    Put("d/small", "old");
+    host.answers = {OverwriteAnswer::Yes};
+    a->ExtractAll(out);
+    EXPECT_EQ(Read("big.bin"), big);
+    EXPECT_EQ(Read("d/small"), "s");
+    EXPECT_EQ(Read("empty"), "");
+    EXPECT_EQ(Listing(Out("d")), std::vector<std::string>{"small"});
+}
+
 #endif // __linux__
 
 struct ChangeCase {
@@ -314,6 +333,14 @@ std::vector<NameCase> NameCases()
         NameCase{"FolderBeyondTheNameLimit", "cut" + std::string(300, 'x') + "\\f", Outcome::Fails,
                  ": file name too long."},
         NameCase{"PathBeyondThePathLimit", LongPath(20, 250), Outcome::Fails, ": file name too long."},
+    });
+#else
+    // A path may be far longer on Windows; a component still has a limit.
+    cases.insert(cases.end(), {
+        NameCase{"ComponentBeyondTheNameLimit", "cut" + std::string(300, 'x'), Outcome::Fails,
+                 "Cannot write the file"},
+        NameCase{"FolderBeyondTheNameLimit", "cut" + std::string(300, 'x') + "\\f", Outcome::Fails,
+                 "Cannot create the folder"},
     });
 #endif
     return cases;
