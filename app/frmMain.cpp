@@ -226,7 +226,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
                           | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
         const QPoint place = lstFiles->viewport()->mapTo(lstFiles, mouse->position().toPoint());
         const Qt::MouseButton button = mouse->button();
+        const QPointer<frmMain> self(this);
         Run([&] { lstFiles_MouseUp(button, shift, place.x(), place.y()); });
+        if (!self)
+            return true; // the handler ended the window and its list
     }
     return QMainWindow::eventFilter(watched, event);
 }
