@@ -210,6 +210,8 @@ private slots:
 
         QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(preferences.count(), 1);
+        window->activateWindow(); // the preferences dialog was closed
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
         QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(!window->isVisible());

@@ -64,8 +64,9 @@ private slots:
         out = std::make_unique<QTemporaryDir>();
         QVERIFY(out->isValid());
         oArchive(nullptr);
-        modMain::sDefaultPath = Out() + "/";
         window = std::make_unique<frmMain>();
+        // After the window's Load, which reads the stored setting.
+        modMain::sDefaultPath = Out() + "/";
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

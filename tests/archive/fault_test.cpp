@@ -382,6 +382,14 @@ std::vector<NameCase> NameCases()
                  ": file name too long."},
         NameCase{"PathBeyondThePathLimit", LongPath(20, 250), Outcome::Fails, ": file name too long."},
     });
+#else
+    // A path may be far longer on Windows; a component still has a limit.
+    cases.insert(cases.end(), {
+        NameCase{"ComponentBeyondTheNameLimit", "cut" + std::string(300, 'x'), Outcome::Fails,
+                 "Cannot write the file"},
+        NameCase{"FolderBeyondTheNameLimit", "cut" + std::string(300, 'x') + "\\f", Outcome::Fails,
+                 "Cannot create the folder"},
+    });
 #endif
     return cases;
 }
