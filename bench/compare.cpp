@@ -175,16 +175,20 @@ RunResult Spawn(const std::vector<std::string>& args, const std::string& outPath
     return r;
 }
 
-// Runs one of our own timed children; it writes "<milliseconds>" to stdout.
+// Runs one of our own timed children; it writes "<milliseconds> <peak KiB>"
+// to stdout. Its own peak (VmHWM) is exact, where the one that wait4 gives
+// never reads below this driver's own size.
 RunResult SpawnTimed(const std::vector<std::string>& args, const fs::path& scratch,
                      const std::vector<std::string>& extraEnv = {})
 {
     const std::string report = (scratch / "report.txt").string();
     RunResult r = Spawn(args, report, extraEnv);
     std::ifstream in(report);
-    in >> r.reportedMs;
+    long peak = 0;
+    in >> r.reportedMs >> peak;
     if (!in)
         throw std::runtime_error(args[0] + " " + args[1] + " reported no time");
+    r.peakKiB = peak;
     return r;
 }
 
@@ -311,7 +315,7 @@ int Run(const fs::path& dir, int runs, const std::string& gui)
         const long peak = MaxOf(r.ours.peak);
         const long baseline = MaxOf(base.peak);
         std::printf("  peak memory (b): extract all %.1f MiB, the program with the archive open %.1f MiB, "
-                    "%.1f MiB above it (target < 64 MiB: %s); cat %.1f MiB, tar -xf %.1f MiB\n",
+                    "%.1f MiB above it (target < 64 MiB: %s); cat and tar -xf at most %.1f and %.1f MiB\n",
                     peak / 1024.0, baseline / 1024.0, (peak - baseline) / 1024.0,
                     peak - baseline < 64 * 1024 ? "met" : "MISSED", MaxOf(r.theirs.peak) / 1024.0,
                     MaxOf(t.theirs.peak) / 1024.0);
@@ -371,7 +375,18 @@ int Make(const fs::path& dir)
     return 0;
 }
 
-// Children: each prints its own time in milliseconds on stdout.
+// The process's peak resident memory in KiB.
+long PeakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Children: each prints its own time in milliseconds and its peak memory.
 int Open(const std::string& file)
 {
     const auto start = Clock::now();
@@ -379,7 +394,7 @@ int Open(const std::string& file)
     oArchive(archive);
     archive->OpenBAR(file);
     const auto end = Clock::now();
-    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(end - start).count());
+    std::printf("%.3f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(), PeakKiB());
     std::fflush(stdout);
     std::_Exit(0); // the records are released by the system
 }
@@ -392,7 +407,7 @@ int Extract(const std::string& file, const std::string& where)
     archive->OpenBAR(file);
     archive->ExtractAll(where + "/");
     const auto end = Clock::now();
-    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(end - start).count());
+    std::printf("%.3f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(), PeakKiB());
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -32,9 +33,19 @@ void Trigger(frmMain& window, const char* name)
     item->trigger();
 }
 
+long PeakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 [[noreturn]] void Report(Clock::time_point start, Clock::time_point end)
 {
-    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(end - start).count());
+    std::printf("%.3f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(), PeakKiB());
     std::fflush(stdout);
     std::_Exit(0); // no settings are stored, nothing is released one by one
 }
