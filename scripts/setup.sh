@@ -4,12 +4,14 @@
 #   scripts/setup.sh build   compiler, CMake, Qt 6
 #   scripts/setup.sh test    build + GoogleTest
 #   scripts/setup.sh bench   build + Google Benchmark
+#   scripts/setup.sh package build + what builds and checks the Debian package
 set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6"
   [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev"
   [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libbenchmark-dev tar coreutils"
+  [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 dpkg-dev file librsvg2-bin desktop-file-utils"
 )
 
 wanted=()
