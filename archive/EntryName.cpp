@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -59,16 +60,106 @@ std::string NativeEntryPath(const std::string& sEntryName)
     return path;
 }
 
-bool HasParentStep(const std::string& sEntryName)
+namespace {
+
+// Calls visit(component) for each component of the name, empty ones too;
+// stops at the first call that returns true and returns true then.
+template <class Visit>
+bool AnyComponent(const std::string& sEntryName, Visit visit)
 {
     std::size_t start = 0;
     while (start <= sEntryName.size()) {
         std::size_t end = start;
         while (end < sEntryName.size() && !IsSeparator(sEntryName[end]))
             ++end;
-        if (end - start == 2 && sEntryName[start] == '.' && sEntryName[start + 1] == '.')
+        if (visit(std::string_view(sEntryName).substr(start, end - start)))
             return true;
         start = end + 1;
     }
     return false;
+}
+
+[[maybe_unused]] bool IsWindowsParentStep(std::string_view component)
+{
+    return component.starts_with("..") && component.find_first_not_of(". ") == std::string_view::npos;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The device that Windows opens for a component, whatever its extension:
+// "" when it is an ordinary name.
+std::string_view ReservedDevice(std::string_view component)
+{
+    std::string_view base = component.substr(0, component.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.remove_suffix(1);
+    for (const std::string_view device : {"CON", "PRN", "AUX", "NUL"})
+        if (EqualsIgnoringCase(base, device))
+            return device;
+    // COM1 to COM9 and LPT1 to LPT9, and the superscript digits 1 to 3.
+    for (const std::string_view port : {"COM", "LPT"}) {
+        if (base.size() < 4 || !EqualsIgnoringCase(base.substr(0, 3), port))
+            continue;
+        const std::string_view digit = base.substr(3);
+        if (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9')
+            return base;
+        if (digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3")
+            return base;
+    }
+    return {};
+}
+
+std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+} // namespace
+
+bool HasParentStep(const std::string& sEntryName)
+{
+    return AnyComponent(sEntryName, [](std::string_view component) {
+#ifdef _WIN32
+        return IsWindowsParentStep(component);
+#else
+        return component == "..";
+#endif
+    });
+}
+
+std::string WindowsNameProblem(const std::string& sEntryName)
+{
+    std::string problem;
+    AnyComponent(sEntryName, [&](std::string_view component) {
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        for (const char c : component) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20) {
+                problem = "it holds the control character " + std::to_string(u);
+                return true;
+            }
+            if (std::string_view(":*?\"<>|").find(c) != std::string_view::npos) {
+                problem = "it holds the character '" + std::string(1, c) + "'";
+                return true;
+            }
+        }
+        if (component.back() == '.' || component.back() == ' ') {
+            problem = Quote(component) + " ends in " + (component.back() == '.' ? "a dot" : "a space");
+            return true;
+        }
+        if (const std::string_view device = ReservedDevice(component); !device.empty()) {
+            problem = Quote(component) + " names the device " + std::string(device);
+            return true;
+        }
+        return false;
+    });
+    return problem;
 }

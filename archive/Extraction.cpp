@@ -12,7 +12,19 @@
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// A text in quotes for a message; a zero character, which a message box
+// would cut the text at, is shown as the symbol for null.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '\0')
+            out += "\xE2\x90\x80"; // U+2400 in UTF-8
+        else
+            out += c;
+    }
+    return out + "\"";
+}
 
 std::string OverwriteQuestion(const std::string& target)
 {
@@ -42,18 +54,20 @@ void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere,
     // The entry's data must lie inside the archive file; a damaged record is
     // refused before anything is created.
     if (length < 0 || offset < 0 || std::int64_t{offset} + length > archive.Size())
-        throw ArchiveError("The entry " + Quoted(name) + " cannot be extracted: the archive " + Quoted(m_sFileName)
-                           + " is damaged (its " + std::to_string(length) + " bytes at position "
-                           + std::to_string(offset) + " lie outside the file of " + std::to_string(archive.Size())
-                           + " bytes).");
+        throw ArchiveError(
+            "The entry " + Quoted(name) + " cannot be extracted: the archive " + Quoted(m_sFileName) + " is damaged ("
+            + (length < 0 ? "the entry's data length is negative, " + std::to_string(length)
+                          : "the entry's " + std::to_string(length) + " bytes at position " + std::to_string(offset)
+                                + " lie outside the file of " + std::to_string(archive.Size()) + " bytes")
+            + ").");
 
     std::unique_ptr<char[]> buffer;
     const auto count = static_cast<std::size_t>(length);
     if (count > 0) {
         buffer.reset(new (std::nothrow) char[count]);
         if (!buffer)
-            throw ArchiveError("Not enough memory to extract " + Quoted(name) + " (" + std::to_string(count)
-                               + " bytes).");
+            throw ArchiveError("Not enough memory to extract the entry " + Quoted(name) + " ("
+                               + std::to_string(count) + " bytes) from the archive " + Quoted(m_sFileName) + ".");
         if (const std::error_code ec = archive.ReadAt(offset, buffer.get(), count))
             throw ArchiveError("Cannot read the entry " + Quoted(name) + " from the archive " + Quoted(m_sFileName)
                                + ": " + FileServices::Describe(ec) + ".");
@@ -63,19 +77,36 @@ void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere,
     if (HasParentStep(name))
         return;
     if (name.find('\0') != std::string::npos)
-        throw ArchiveError("The entry " + Quoted(name) + " cannot be extracted: its name holds a zero character, "
-                           "which no file name may hold.");
+        throw ArchiveError("The entry " + Quoted(name) + " of the archive " + Quoted(m_sFileName)
+                           + " cannot be extracted: its name holds a zero character, which no file name may hold.");
+#ifdef _WIN32
+    // Windows would refuse such a name, or write to a device or to a file
+    // of another name: nothing is created for it.
+    for (const std::string* part : {&name, &newName})
+        if (const std::string problem = WindowsNameProblem(*part); !problem.empty())
+            throw ArchiveError("The entry " + Quoted(name) + " of the archive " + Quoted(m_sFileName)
+                               + " cannot be extracted" + (part == &newName ? " as " + Quoted(newName) : std::string())
+                               + ": Windows refuses the name, as " + problem + ".");
+#endif
 
     const std::string entryPath = where + NativeEntryPath(name);
     const std::string directory = modMain::GetDirPart(entryPath);
+    const std::string target = newName.empty() ? entryPath : where + newName;
+    if (target.find('\0') != std::string::npos || directory.find('\0') != std::string::npos)
+        throw ArchiveError("Cannot write the entry " + Quoted(name) + " to " + Quoted(target)
+                           + ": the path holds a zero character, which no file name may hold.");
     if (!directory.empty()) {
         std::string failed;
-        if (const std::error_code ec = FileServices::CreateDirectories(directory, failed))
+        if (const std::error_code ec = FileServices::CreateDirectories(directory, failed)) {
+            const std::string why = ec == std::errc::not_a_directory
+                                            && FileServices::Lookup(failed) == FileServices::PathKind::Other
+                                        ? "a file of that name is in the way"
+                                        : FileServices::Describe(ec);
             throw ArchiveError("Cannot create the folder " + Quoted(failed) + " for the entry " + Quoted(name)
-                               + ": " + FileServices::Describe(ec) + ".");
+                               + ": " + why + ".");
+        }
     }
 
-    const std::string target = newName.empty() ? entryPath : where + newName;
     const FileServices::PathKind existing = FileServices::Lookup(target);
     if (existing == FileServices::PathKind::Directory)
         throw ArchiveError("Cannot write the entry " + Quoted(name) + ": a folder stands at " + Quoted(target) + ".");

@@ -9,6 +9,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FileServices {
 namespace {
@@ -165,20 +166,32 @@ std::error_code CreateDirectories(const std::string& dir, std::string& failedPat
         return {ENOTDIR, std::generic_category()};
     }
 
-    // Walk down from the first level, making each one that is missing.
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    // Find the deepest level that exists, then make each one below it.
+    std::vector<std::size_t> missing{path.size()};
+    for (std::size_t end = path.rfind('/', path.size() - 1); end != std::string::npos && end > 0;
+         end = path.rfind('/', end - 1)) {
+        if (path[end - 1] == '/')
+            continue; // a doubled separator
         const std::string level = path.substr(0, end);
-        if (!level.empty() && level.back() != '/') {
-            if (::mkdir(level.c_str(), 0777) != 0) {
-                const int err = errno;
-                if (err != EEXIST || ::stat(level.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-                    failedPath = level;
-                    return {err == EEXIST ? ENOTDIR : err, std::generic_category()};
-                }
+        if (::stat(level.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                failedPath = level;
+                return {ENOTDIR, std::generic_category()};
+            }
+            break;
+        }
+        missing.push_back(end);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        const std::string level = path.substr(0, *it);
+        if (::mkdir(level.c_str(), 0777) != 0) {
+            const int err = errno;
+            // Another program may have made it meanwhile.
+            if (err != EEXIST || ::stat(level.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                failedPath = level;
+                return {err == EEXIST ? ENOTDIR : err, std::generic_category()};
             }
         }
-        if (end == std::string::npos)
-            break;
     }
     return {};
 }

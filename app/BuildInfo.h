@@ -1,0 +1,14 @@
+#pragma once
+
+// Settings fixed when the program is built (see the top-level CMakeLists.txt).
+namespace BuildInfo {
+
+// The web address shown by the link labels and opened when they are clicked.
+inline constexpr const char* kWebAddress = QUORVEL_WEB_ADDRESS;
+
+// The program's version, major.minor.revision.
+inline constexpr int kVersionMajor = QUORVEL_VERSION_MAJOR;
+inline constexpr int kVersionMinor = QUORVEL_VERSION_MINOR;
+inline constexpr int kVersionRevision = QUORVEL_VERSION_PATCH;
+
+} // namespace BuildInfo

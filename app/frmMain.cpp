@@ -1,0 +1,425 @@
+#include "frmMain.h"
+
+#include "BuildInfo.h"
+#include "Controls.h"
+#include "modBrowseDir.h"
+#include "modHyperlink.h"
+#include "modMain.h"
+
+#include "ArchiveError.h"
+#include "GetDirPart.h"
+#include "clsArchive.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QIcon>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QStringListModel>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int kClientWidth = 433;
+constexpr int kClientHeight = 353;
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString ProgramTitle() { return QString::fromLatin1(kProgramTitle); }
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(ProgramTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/quorvel.svg")));
+    CreateControls();
+    CreateMenus();
+    // The window keeps the size of its menu bar and client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    SetExtractHost(this);
+    Run([this] { Form_Load(); });
+}
+
+frmMain::~frmMain()
+{
+    if (&CurrentExtractHost() == this)
+        SetExtractHost(nullptr);
+}
+
+void frmMain::CreateControls()
+{
+    m_client = new Picture(QStringLiteral(":/main-background.svg"), false, this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(m_client);
+    AddFramePictures(m_client, kClientWidth, kClientHeight);
+
+    lblOpened = new QLabel(tr("No archive opened"), m_client);
+    lblOpened->setObjectName(QStringLiteral("lblOpened"));
+    lblOpened->setGeometry(20, 20, 393, 49);
+    lblOpened->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblOpened->setLineWidth(1);
+    lblOpened->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblOpened->setWordWrap(true);
+    lblOpened->setAutoFillBackground(true);
+    {
+        QPalette palette = lblOpened->palette();
+        palette.setColor(QPalette::Window, QColor(208, 184, 104));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        lblOpened->setPalette(palette);
+    }
+
+    m_entries = new QStringListModel(this);
+    lstFiles = new EntryList(m_client);
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    lstFiles->setGeometry(20, 76, 393, 238);
+    lstFiles->setModel(m_entries);
+    lstFiles->setUniformItemSizes(true);
+    lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    {
+        QPalette palette = lstFiles->palette();
+        palette.setColor(QPalette::Base, QColor(228, 205, 122));
+        palette.setColor(QPalette::Text, Qt::black);
+        lstFiles->setPalette(palette);
+    }
+    lstFiles->setEnabled(false);
+    lstFiles->viewport()->installEventFilter(this);
+
+    lblHyperLink = new LinkLabel(FromUtf8(BuildInfo::kWebAddress), m_client);
+    lblHyperLink->setObjectName(QStringLiteral("lblHyperLink"));
+    lblHyperLink->setGeometry(272, 320, 161, 17);
+    lblHyperLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPointSizeF(9.75);
+        font.setWeight(QFont::Normal);
+        font.setUnderline(true);
+        lblHyperLink->setFont(font);
+        QPalette palette = lblHyperLink->palette();
+        palette.setColor(QPalette::WindowText, QColor(64, 64, 64));
+        lblHyperLink->setPalette(palette);
+    }
+    // The finger tip of the pointing hand is its hot spot.
+    lblHyperLink->setCursor(QCursor(QPixmap(QStringLiteral(":/hand-cursor.svg")), 12, 1));
+    lblHyperLink->onClick = [this] { Run([this] { lblHyperLink_Click(); }); };
+}
+
+QAction* frmMain::AddItem(QMenu* menu, const char* name, const QString& caption, void (frmMain::*handler)())
+{
+    auto* item = new QAction(caption, this);
+    item->setObjectName(QString::fromLatin1(name));
+    menu->addAction(item);
+    addAction(item); // its shortcut works wherever the focus is in the window
+    connect(item, &QAction::triggered, this, [this, handler] { Run([this, handler] { (this->*handler)(); }); });
+    return item;
+}
+
+void frmMain::CreateMenus()
+{
+    auto addMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+
+    mnuFile = addMenu("mnuFile", tr("&File"));
+    mnuOpen = AddItem(mnuFile, "mnuOpen", tr("&Open"), &frmMain::mnuOpen_Click);
+    mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuSepar001 = mnuFile->addSeparator();
+    mnuSepar001->setObjectName(QStringLiteral("mnuSepar001"));
+    mnuQuit = AddItem(mnuFile, "mnuQuit", tr("Quit"), &frmMain::mnuQuit_Click);
+    mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    mnuEdit = addMenu("mnuEdit", tr("&Edit"));
+    mnuExtract = AddItem(mnuEdit, "mnuExtract", tr("&Extract"), &frmMain::mnuExtract_Click);
+    mnuExtract->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuExtractAll = AddItem(mnuEdit, "mnuExtractAll", tr("Extract &All"), &frmMain::mnuExtractAll_Click);
+    mnuExtractAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuSepar003 = mnuEdit->addSeparator();
+    mnuSepar003->setObjectName(QStringLiteral("mnuSepar003"));
+    mnuExtractTo = AddItem(mnuEdit, "mnuExtractTo", tr("E&xtract to..."), &frmMain::mnuExtractTo_Click);
+    mnuExtractAllTo = AddItem(mnuEdit, "mnuExtractAllTo", tr("Ex&tract All to..."), &frmMain::mnuExtractAllTo_Click);
+    for (QAction* item : {mnuExtract, mnuExtractAll, mnuExtractTo, mnuExtractAllTo})
+        item->setEnabled(false);
+
+    mnuOpt = addMenu("mnuOpt", tr("&Options"));
+    mnuOptions = AddItem(mnuOpt, "mnuOptions", tr("&Preferences..."), &frmMain::mnuOptions_Click);
+    mnuOptions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    mnuInfo = addMenu("mnuInfo", tr("&?"));
+    mnuAbout = AddItem(mnuInfo, "mnuAbout", tr("&About..."), &frmMain::mnuAbout_Click);
+}
+
+// --- the entry list ---------------------------------------------------------
+
+int frmMain::ListIndex() const
+{
+    const QModelIndexList selected = lstFiles->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+QString frmMain::ListItem(int position) const
+{
+    return m_entries->data(m_entries->index(position), Qt::DisplayRole).toString();
+}
+
+int frmMain::ListCount() const { return m_entries->rowCount(); }
+
+// --- window events ----------------------------------------------------------
+
+bool frmMain::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Run([this] { Form_Activate(); });
+    return QMainWindow::event(event);
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    m_bUnloaded = false;
+    if (!m_bPlaced) {
+        // Centred on the screen the first time it is shown.
+        m_bPlaced = true;
+        if (const QScreen* screen = this->screen()) {
+            QRect place = frameGeometry();
+            place.moveCenter(screen->availableGeometry().center());
+            move(place.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    Run([this] { Form_Unload(); });
+    event->accept();
+    m_bUnloaded = true;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lstFiles->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+        const int shift = (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0)
+                          | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0)
+                          | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+        const QPoint place = lstFiles->viewport()->mapTo(lstFiles, mouse->position().toPoint());
+        const Qt::MouseButton button = mouse->button();
+        Run([&] { lstFiles_MouseUp(button, shift, place.x(), place.y()); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::Form_Load() {}
+
+void frmMain::Form_Activate() {}
+
+void frmMain::Form_Unload() {}
+
+void frmMain::lstFiles_MouseUp(Qt::MouseButton, int, int, int) {}
+
+// --- the engine's host ------------------------------------------------------
+
+OverwriteAnswer frmMain::AskOverwrite(const std::string& text, const std::string& title)
+{
+    QMessageBox box(this);
+    box.setWindowTitle(FromUtf8(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(FromUtf8(text));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return OverwriteAnswer::Yes;
+    case QMessageBox::No:
+        return OverwriteAnswer::No;
+    default:
+        return OverwriteAnswer::Cancel;
+    }
+}
+
+void frmMain::SetTitle(const std::string& title) { setWindowTitle(FromUtf8(title)); }
+
+bool frmMain::ProcessEvents()
+{
+    // A handler run here may close the window, or even delete it.
+    const QPointer<frmMain> self(this);
+    QCoreApplication::processEvents();
+    return self && !self->m_bUnloaded;
+}
+
+// --- commands ---------------------------------------------------------------
+
+template <class Handler>
+void frmMain::Run(Handler&& handler)
+{
+    const QPointer<frmMain> self(this);
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& failure) {
+        message = QString::fromUtf8(failure.what());
+    } catch (...) {
+        message = tr("The command failed for an unknown reason.");
+    }
+    if (self)
+        self->ReportFailure(message);
+    else
+        QMessageBox(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok).exec();
+}
+
+void frmMain::ReportFailure(const QString& message)
+{
+    SetBusy(false);
+    QMessageBox box(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void frmMain::SetBusy(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void frmMain::SetExtractDefaultItems()
+{
+    const bool enabled = !modMain::sDefaultPath.empty() && !oArchive()->sFileName().empty() && ListCount() > 0;
+    mnuExtract->setEnabled(enabled);
+    mnuExtractAll->setEnabled(enabled);
+}
+
+void frmMain::mnuOpen_Click()
+{
+    const std::string path = modBrowseDir::OpenDialog("Choose a .bar file", "*.bar", this);
+    if (path.empty())
+        return;
+    SetBusy(true);
+
+    // The archive is read aside: should that fail, the archive opened before
+    // and the whole window stay as they were.
+    auto archive = std::make_shared<clsArchive>();
+    archive->OpenBAR(path);
+    const auto headers = archive->aomHeaders();
+    QStringList names;
+    names.reserve(headers->Count());
+    for (const auto& header : *headers)
+        names.append(FromUtf8(header->sKeyRef()));
+
+    m_sArchivePath = path;
+    oArchive(archive); // releases the archive held before
+    m_entries->setStringList(names);
+    if (ListCount() > 0) {
+        lstFiles->setEnabled(true);
+        mnuExtractTo->setEnabled(true);
+        mnuExtractAllTo->setEnabled(true);
+        SetExtractDefaultItems();
+        lstFiles->selectionModel()->setCurrentIndex(m_entries->index(0), QItemSelectionModel::ClearAndSelect);
+    } else {
+        lstFiles->setEnabled(false);
+        mnuExtractTo->setEnabled(false);
+        mnuExtractAllTo->setEnabled(false);
+        mnuExtract->setEnabled(false);
+        mnuExtractAll->setEnabled(false);
+    }
+    SetBusy(false);
+    lblOpened->setText(FromUtf8(m_sArchivePath));
+    setWindowTitle(ProgramTitle());
+}
+
+void frmMain::mnuQuit_Click() { close(); }
+
+void frmMain::mnuExtract_Click()
+{
+    const QPointer<frmMain> self(this);
+    SetBusy(true);
+    const int position = ListIndex();
+    if (position >= 0) {
+        const std::int32_t lId = position + 1;
+        oArchive()->ExtractFile(lId, modMain::sDefaultPath, std::string());
+    }
+    if (self)
+        SetBusy(false);
+}
+
+void frmMain::mnuExtractAll_Click()
+{
+    const QPointer<frmMain> self(this);
+    SetBusy(true);
+    // The default folder is read anew for each entry: one chosen in the
+    // preferences meanwhile takes the entries that follow.
+    oArchive()->ExtractAll(modMain::sDefaultPath);
+    if (self)
+        SetBusy(false);
+}
+
+void frmMain::mnuExtractTo_Click()
+{
+    const QPointer<frmMain> self(this);
+    const std::string folder = modBrowseDir::BrowseFolder("Choose a path to extract this file", this);
+    if (folder.empty() || !self)
+        return;
+    const std::string sWhere = folder + modMain::kSeparator;
+    SetBusy(true);
+    const int position = ListIndex();
+    if (position >= 0) {
+        const std::int32_t lId = position + 1;
+        oArchive()->ExtractFile(lId, sWhere, std::string());
+    }
+    if (self)
+        SetBusy(false);
+}
+
+void frmMain::mnuExtractAllTo_Click()
+{
+    const QPointer<frmMain> self(this);
+    const std::string folder = modBrowseDir::BrowseFolder("Choose a path to extract all files in this .BAR", this);
+    if (folder.empty() || !self)
+        return;
+    const std::string sWhere = folder + modMain::kSeparator;
+    SetBusy(true);
+    oArchive()->ExtractAll(sWhere);
+    if (self)
+        SetBusy(false);
+}
+
+void frmMain::mnuOptions_Click() {}
+
+void frmMain::mnuAbout_Click()
+{
+    const QString text = QStringLiteral("%1 v%2.%3.%4\n\n")
+                             .arg(ProgramTitle())
+                             .arg(BuildInfo::kVersionMajor)
+                             .arg(BuildInfo::kVersionMinor)
+                             .arg(BuildInfo::kVersionRevision)
+                         + tr("Lists the entries of .bar archives and extracts them into folders.\n"
+                              "Written by the Quorvel developers.\n"
+                              "On the web: %1")
+                               .arg(FromUtf8(BuildInfo::kWebAddress));
+    QMessageBox box(QMessageBox::NoIcon, tr("About..."), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void frmMain::lblHyperLink_Click() { modHyperlink::OpenHyperlink(BuildInfo::kWebAddress); }

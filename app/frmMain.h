@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ExtractHost.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <string>
+
+class EntryList;
+class LinkLabel;
+class Picture;
+class QAction;
+class QLabel;
+class QMenu;
+class QStringListModel;
+
+// The main window: the opened archive's path, the list of its entry names,
+// the web-address label, and the menus that start every command. It is also
+// the archive engine's host: the overwrite question, the title and the
+// processing of pending events during an extraction of all entries.
+class frmMain : public QMainWindow, public ExtractHost {
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The entry list: the selected position (0-based, -1 when none), the
+    // text of the item at a position, and the number of items. Position p
+    // shows the entry whose id is p + 1.
+    int ListIndex() const;
+    QString ListItem(int position) const;
+    int ListCount() const;
+
+    // The path of the archive chosen in the last File > Open.
+    std::string sArchivePath() const { return m_sArchivePath; }
+
+    // ExtractHost
+    OverwriteAnswer AskOverwrite(const std::string& text, const std::string& title) override;
+    void SetTitle(const std::string& title) override;
+    bool ProcessEvents() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption, void (frmMain::*handler)());
+
+    // Window events.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+
+    // Commands.
+    void mnuOpen_Click();
+    void mnuQuit_Click();
+    void mnuExtract_Click();
+    void mnuExtractAll_Click();
+    void mnuExtractTo_Click();
+    void mnuExtractAllTo_Click();
+    void mnuOptions_Click();
+    void mnuAbout_Click();
+    void lblHyperLink_Click();
+    // A mouse button released over the list; shift is the modifier mask
+    // Shift 1, Ctrl 2, Alt 4; x and y are the pointer's place in the list.
+    void lstFiles_MouseUp(Qt::MouseButton button, int shift, int x, int y);
+
+    // Extract and Extract All are enabled only when a default extract folder
+    // is set, an archive is open and the list holds entries.
+    void SetExtractDefaultItems();
+
+    void SetBusy(bool busy);
+
+    // Runs a handler to its end: a failure it raises is reported here, with
+    // the default pointer back, and goes no further.
+    template <class Handler>
+    void Run(Handler&& handler);
+    void ReportFailure(const QString& message);
+
+    std::string m_sArchivePath;
+    bool m_bPlaced = false;
+    bool m_bUnloaded = false;
+
+    Picture* m_client = nullptr;
+    QLabel* lblOpened = nullptr;
+    EntryList* lstFiles = nullptr;
+    QStringListModel* m_entries = nullptr;
+    LinkLabel* lblHyperLink = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSepar001 = nullptr;
+    QAction* mnuQuit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuExtract = nullptr;
+    QAction* mnuExtractAll = nullptr;
+    QAction* mnuSepar003 = nullptr;
+    QAction* mnuExtractTo = nullptr;
+    QAction* mnuExtractAllTo = nullptr;
+    QMenu* mnuOpt = nullptr;
+    QAction* mnuOptions = nullptr;
+    QMenu* mnuInfo = nullptr;
+    QAction* mnuAbout = nullptr;
+};

@@ -1,0 +1,436 @@
+// Windows file services of the archive engine. Paths arrive as UTF-8 and go
+// to the wide-character calls of the Windows API, so every character of a
+// name reaches the file system as it is, never through an 8-bit code page.
+// A path too long for the classic 260-character limit is handed over in its
+// extended form (\\?\C:\... or \\?\UNC\server\share\...).
+
+#include "FileServices.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <random>
+
+namespace FileServices {
+namespace {
+
+// The common failures become the portable error codes, so that the engine
+// can test for them and tells them in the same words as on other systems;
+// the rest keep the Windows code and its own text.
+std::error_code SystemError(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return {ENOENT, std::generic_category()};
+    case ERROR_ACCESS_DENIED:
+        return {EACCES, std::generic_category()};
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return {EEXIST, std::generic_category()};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return {ENOSPC, std::generic_category()};
+    case ERROR_FILENAME_EXCED_RANGE:
+        return {ENAMETOOLONG, std::generic_category()};
+    case ERROR_WRITE_PROTECT:
+        return {EROFS, std::generic_category()};
+    case ERROR_DIRECTORY:
+        return {ENOTDIR, std::generic_category()};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return {ENOMEM, std::generic_category()};
+    default:
+        return {static_cast<int>(code), std::system_category()};
+    }
+}
+std::error_code LastError() { return SystemError(::GetLastError()); }
+
+// The C library's texts differ from one system to the next; these are the
+// words of the other builds.
+const char* PortableText(int code)
+{
+    switch (code) {
+    case ENOENT: return "no such file or directory";
+    case EACCES: return "permission denied";
+    case EEXIST: return "file exists";
+    case ENOSPC: return "no space left on device";
+    case ENAMETOOLONG: return "file name too long";
+    case EROFS: return "read-only file system";
+    case ENOTDIR: return "not a directory";
+    case EISDIR: return "is a directory";
+    case ENOMEM: return "cannot allocate memory";
+    case EINVAL: return "invalid argument";
+    default: return nullptr;
+    }
+}
+
+class EndOfFileCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "quorvel.eof"; }
+    std::string message(int) const override { return "the file ends before the data that was to be read"; }
+};
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Largest piece handed to one ReadFile or WriteFile call, whose counts are
+// 32-bit.
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+
+// Below this length every call takes a path as it is (CreateDirectoryW has
+// the lowest limit, MAX_PATH - 12).
+constexpr std::size_t kPlainPathLimit = MAX_PATH - 12;
+
+std::error_code Widen(const std::string& text, std::wstring& out)
+{
+    out.clear();
+    if (text.empty())
+        return {};
+    // A zero character would silently cut the name short.
+    if (text.find('\0') != std::string::npos)
+        return SystemError(ERROR_INVALID_NAME);
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        return SystemError(ERROR_FILENAME_EXCED_RANGE);
+    const int length = static_cast<int>(text.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+    if (n <= 0)
+        return LastError();
+    out.resize(static_cast<std::size_t>(n));
+    if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, out.data(), n) != n)
+        return LastError();
+    return {};
+}
+
+std::string Narrow(const wchar_t* text, std::size_t count)
+{
+    if (count == 0 || count > static_cast<std::size_t>(INT_MAX))
+        return {};
+    const int length = static_cast<int>(count);
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// The path as the wide-character calls take it.
+std::error_code NativePath(const std::string& path, std::wstring& out)
+{
+    if (std::error_code ec = Widen(path, out))
+        return ec;
+    if (out.size() < kPlainPathLimit || out.starts_with(L"\\\\?\\") || out.starts_with(L"\\\\.\\"))
+        return {};
+    DWORD n = ::GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return LastError();
+    std::wstring full(n, L'\0');
+    n = ::GetFullPathNameW(out.c_str(), n, full.data(), nullptr);
+    if (n == 0)
+        return LastError();
+    if (n >= full.size())
+        return SystemError(ERROR_FILENAME_EXCED_RANGE);
+    full.resize(n);
+    if (full.starts_with(L"\\\\"))
+        out = L"\\\\?\\UNC\\" + full.substr(2);
+    else
+        out = L"\\\\?\\" + full;
+    return {};
+}
+
+DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+
+bool IsDirectory(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::error_code WriteAll(HANDLE file, const char* data, std::size_t count)
+{
+    while (count > 0) {
+        const auto piece = static_cast<DWORD>(std::min(count, kMaxTransfer));
+        DWORD written = 0;
+        if (!::WriteFile(file, data, piece, &written, nullptr))
+            return LastError();
+        if (written == 0)
+            return SystemError(ERROR_DISK_FULL);
+        data += written;
+        count -= written;
+    }
+    return {};
+}
+
+// Writes the data into a file just created at path and closes it; on any
+// failure the file is removed again.
+std::error_code FillNewFile(HANDLE file, const std::wstring& path, const char* data, std::size_t count)
+{
+    std::error_code ec = WriteAll(file, data, count);
+    if (!::CloseHandle(file) && !ec)
+        ec = LastError();
+    if (ec)
+        ::DeleteFileW(path.c_str());
+    return ec;
+}
+
+HANDLE CreateNew(const std::wstring& path)
+{
+    return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const auto last = path.find_last_of("\\/");
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+std::string TemporaryName(const std::string& dir)
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name = dir + ".quorvel-";
+    std::uint64_t bits = rng();
+    for (int i = 0; i < 16; ++i, bits >>= 4)
+        name += kDigits[bits & 15];
+    return name + ".tmp";
+}
+
+// Length of the part of path that names a root and is never created: "C:\",
+// "\\server\share\", a leading "\", or nothing for a relative path.
+std::size_t RootLength(const std::string& path)
+{
+    const auto separatorAt = [&](std::size_t i) { return i < path.size() && IsSeparator(path[i]); };
+    if (path.size() >= 2 && path[1] == ':')
+        return separatorAt(2) ? 3 : 2;
+    if (separatorAt(0) && separatorAt(1)) {
+        std::size_t end = 2;
+        for (int part = 0; part < 2; ++part) { // server, then share
+            while (end < path.size() && !IsSeparator(path[end]))
+                ++end;
+            if (end < path.size())
+                ++end;
+        }
+        return end;
+    }
+    return separatorAt(0) ? 1 : 0;
+}
+
+} // namespace
+
+InputFile::~InputFile() { Close(); }
+
+std::error_code InputFile::Open(const std::string& path)
+{
+    Close();
+    std::wstring wide;
+    if (std::error_code ec = NativePath(path, wide))
+        return ec;
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const std::error_code ec = LastError();
+        if (IsDirectory(Attributes(wide)))
+            return {EISDIR, std::generic_category()};
+        return ec;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size)) {
+        const std::error_code ec = LastError();
+        ::CloseHandle(file);
+        return ec;
+    }
+    handle_ = file;
+    size_ = size.QuadPart;
+    return {};
+}
+
+void InputFile::Close()
+{
+    if (handle_ != nullptr)
+        ::CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+    size_ = 0;
+}
+
+std::error_code InputFile::ReadAt(std::int64_t pos, void* buffer, std::size_t count) const
+{
+    if (handle_ == nullptr)
+        return SystemError(ERROR_INVALID_HANDLE);
+    if (pos < 0)
+        return {EINVAL, std::generic_category()};
+    auto* out = static_cast<char*>(buffer);
+    while (count > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(pos) & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(pos) >> 32);
+        const auto piece = static_cast<DWORD>(std::min(count, kMaxTransfer));
+        DWORD got = 0;
+        if (!::ReadFile(static_cast<HANDLE>(handle_), out, piece, &got, &at)) {
+            const DWORD err = ::GetLastError();
+            if (err == ERROR_HANDLE_EOF)
+                return UnexpectedEndOfFile();
+            return SystemError(err);
+        }
+        if (got == 0)
+            return UnexpectedEndOfFile();
+        out += got;
+        pos += got;
+        count -= got;
+    }
+    return {};
+}
+
+PathKind Lookup(const std::string& path)
+{
+    std::wstring wide;
+    if (NativePath(path, wide))
+        return PathKind::Missing;
+    const DWORD attributes = Attributes(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return PathKind::Missing;
+    return IsDirectory(attributes) ? PathKind::Directory : PathKind::Other;
+}
+
+std::error_code CreateDirectories(const std::string& dir, std::string& failedPath)
+{
+    const std::size_t root = RootLength(dir);
+    std::string path = dir;
+    while (path.size() > root && IsSeparator(path.back()))
+        path.pop_back();
+    if (path.size() <= root)
+        return {};
+
+    std::wstring wide;
+    if (std::error_code ec = NativePath(path, wide)) {
+        failedPath = path;
+        return ec;
+    }
+    const DWORD attributes = Attributes(wide);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (IsDirectory(attributes))
+            return {};
+        failedPath = path;
+        return {ENOTDIR, std::generic_category()};
+    }
+
+    // Walk down from the first level below the root, making each one that
+    // is missing.
+    for (std::size_t end = root;; ++end) {
+        end = std::min(path.find_first_of("\\/", end), path.size());
+        const std::string level = path.substr(0, end);
+        if (level.size() > root && !IsSeparator(level.back())) {
+            if (std::error_code ec = NativePath(level, wide)) {
+                failedPath = level;
+                return ec;
+            }
+            if (!IsDirectory(Attributes(wide)) && !::CreateDirectoryW(wide.c_str(), nullptr)) {
+                const DWORD err = ::GetLastError();
+                if (!IsDirectory(Attributes(wide))) {
+                    failedPath = level;
+                    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS)
+                        return {ENOTDIR, std::generic_category()};
+                    return SystemError(err);
+                }
+            }
+        }
+        if (end >= path.size())
+            break;
+    }
+    return {};
+}
+
+std::error_code WriteFile(const std::string& target, bool replaceExisting, const char* data, std::size_t count)
+{
+    std::wstring wideTarget;
+    if (std::error_code ec = NativePath(target, wideTarget))
+        return ec;
+
+    if (!replaceExisting) {
+        HANDLE file = CreateNew(wideTarget);
+        if (file == INVALID_HANDLE_VALUE)
+            return LastError();
+        return FillNewFile(file, wideTarget, data, count);
+    }
+
+    const DWORD old = Attributes(wideTarget);
+    if (old == INVALID_FILE_ATTRIBUTES)
+        return LastError();
+    if (IsDirectory(old))
+        return {EISDIR, std::generic_category()};
+    // A read-only file is not replaced, as it could not be opened for writing.
+    if (old & FILE_ATTRIBUTE_READONLY)
+        return SystemError(ERROR_ACCESS_DENIED);
+
+    const std::string dir = DirectoryOf(target);
+    std::wstring wideTemp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        if (std::error_code ec = NativePath(TemporaryName(dir), wideTemp))
+            return ec;
+        file = CreateNew(wideTemp);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD err = ::GetLastError();
+            if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
+                return SystemError(err);
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return {EEXIST, std::generic_category()};
+
+    if (std::error_code ec = FillNewFile(file, wideTemp, data, count))
+        return ec;
+    // The new file keeps the hidden and system marks of the one it replaces.
+    if (const DWORD keep = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED))
+        ::SetFileAttributesW(wideTemp.c_str(), keep | FILE_ATTRIBUTE_ARCHIVE);
+    if (!::MoveFileExW(wideTemp.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const std::error_code ec = LastError();
+        ::DeleteFileW(wideTemp.c_str());
+        return ec;
+    }
+    return {};
+}
+
+std::error_code UnexpectedEndOfFile()
+{
+    static const EndOfFileCategory category;
+    return {1, category};
+}
+
+std::string Describe(const std::error_code& ec)
+{
+    std::string text;
+    if (ec.category() == std::system_category()) {
+        wchar_t* buffer = nullptr;
+        const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                             | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                         nullptr, static_cast<DWORD>(ec.value()), 0,
+                                         reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        if (n > 0 && buffer != nullptr)
+            text = Narrow(buffer, n);
+        ::LocalFree(buffer);
+        while (!text.empty() && (text.back() == '.' || std::isspace(static_cast<unsigned char>(text.back()))))
+            text.pop_back();
+        if (text.empty())
+            text = "system error " + std::to_string(ec.value());
+    } else if (const char* portable = ec.category() == std::generic_category() ? PortableText(ec.value()) : nullptr) {
+        text = portable;
+    } else {
+        text = ec.message();
+    }
+    if (ec.category() != UnexpectedEndOfFile().category() && !text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+} // namespace FileServices

@@ -1,0 +1,95 @@
+#include "modBrowseDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace modBrowseDir {
+
+namespace {
+
+BrowseFolderSeam g_browseFolderSeam;
+OpenDialogSeam g_openDialogSeam;
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string ToUtf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A chosen path in native form; a folder loses a trailing separator unless
+// it is a root.
+std::string NativePath(const QString& path)
+{
+    if (path.isEmpty())
+        return std::string();
+    return ToUtf8(QDir::toNativeSeparators(QDir::cleanPath(path)));
+}
+
+} // namespace
+
+std::string BrowseFolder(const std::string& sPrompt, QWidget* oOwner)
+{
+    if (g_browseFolderSeam)
+        return g_browseFolderSeam(sPrompt, oOwner);
+
+    QPointer<QFileDialog> dialog = new QFileDialog(oOwner, FromUtf8(sPrompt), QDir::homePath());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowModality(Qt::WindowModal);
+    const bool chosen = dialog->exec() == QDialog::Accepted;
+    if (!dialog) // its owner went away while it was open
+        return std::string();
+    const QStringList files = dialog->selectedFiles();
+    delete dialog;
+    if (!chosen || files.isEmpty())
+        return std::string();
+    return NativePath(files.front());
+}
+
+std::string OpenDialog(const std::string& sTitle, const std::string& sFilter, QWidget* oOwner)
+{
+    if (g_openDialogSeam)
+        return CleanPath(g_openDialogSeam(sTitle, sFilter, oOwner));
+
+    QPointer<QFileDialog> dialog = new QFileDialog(oOwner, FromUtf8(sTitle), QCoreApplication::applicationDirPath());
+    // The one file type: the pattern in parentheses, matching the pattern.
+    dialog->setNameFilter("(" + FromUtf8(sFilter) + ")");
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowModality(Qt::WindowModal);
+    const bool chosen = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return std::string();
+    const QStringList files = dialog->selectedFiles();
+    delete dialog;
+    if (!chosen || files.isEmpty())
+        return std::string();
+    return CleanPath(ToUtf8(QDir::toNativeSeparators(files.front())));
+}
+
+std::string CleanPath(const std::string& sPath)
+{
+    // In UTF-8 the bytes 0 and 16 stand only for the characters of those codes.
+    std::string result;
+    result.reserve(sPath.size());
+    for (const char c : sPath) {
+        if (c != '\0' && c != '\x10')
+            result.push_back(c);
+    }
+    return result;
+}
+
+void SetBrowseFolderSeam(BrowseFolderSeam seam) { g_browseFolderSeam = std::move(seam); }
+
+void SetOpenDialogSeam(OpenDialogSeam seam) { g_openDialogSeam = std::move(seam); }
+
+} // namespace modBrowseDir

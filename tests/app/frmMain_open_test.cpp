@@ -1,0 +1,362 @@
+// The main window as it is created, and File > Open.
+
+#include "Controls.h"
+#include "frmMain.h"
+#include "modBrowseDir.h"
+#include "modMain.h"
+
+#include "BarBuilder.h"
+#include "WindowTest.h"
+
+#include "clsArchive.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using testing_bar::Entry;
+
+class OpenTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<frmMain> window;
+
+    std::string PathOf(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+
+    std::string MakeArchive(const std::string& name, const std::vector<Entry>& entries) const
+    {
+        const std::string path = PathOf(name);
+        testing_bar::WriteFile(path, testing_bar::Archive(entries));
+        return path;
+    }
+
+    QListView* List() const { return window->findChild<QListView*>("lstFiles"); }
+    QLabel* Opened() const { return window->findChild<QLabel*>("lblOpened"); }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int i = 0; i < window->ListCount(); ++i)
+            names << window->ListItem(i);
+        return names;
+    }
+    // The enabled states of Extract, Extract All, Extract to..., Extract All to...
+    QList<bool> ExtractItems() const
+    {
+        QList<bool> states;
+        for (const char* name : {"mnuExtract", "mnuExtractAll", "mnuExtractTo", "mnuExtractAllTo"})
+            states << MenuItem(window.get(), name)->isEnabled();
+        return states;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        oArchive(nullptr);
+        modMain::sDefaultPath.clear();
+        window = std::make_unique<frmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        modBrowseDir::SetOpenDialogSeam({});
+        oArchive(nullptr);
+    }
+
+    void windowAsCreated()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::Tool));
+        QVERIFY(!window->windowIcon().isNull());
+
+        // A fixed client area of 433 x 353 below the menu bar, centred on the screen.
+        QWidget* client = window->centralWidget();
+        QCOMPARE(client->size(), QSize(433, 353));
+        QCOMPARE(client->mapTo(window.get(), QPoint(0, 0)).y(), window->menuBar()->height());
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        const QPoint centre = window->screen()->availableGeometry().center();
+        QVERIFY((window->frameGeometry().center() - centre).manhattanLength() <= 2);
+
+        auto* background = qobject_cast<Picture*>(client);
+        QVERIFY(background != nullptr);
+        QCOMPARE(background->pixmap().size(), QSize(433, 353));
+
+        const struct {
+            const char* name;
+            QRect place;
+        } pieces[] = {
+            {"Image1", {0, 0, 13, 13}},    {"Image4", {420, 0, 13, 13}},   {"Image2", {0, 340, 13, 13}},
+            {"Image3", {420, 340, 13, 13}}, {"Image5", {13, 0, 407, 13}},  {"Image7", {13, 340, 407, 13}},
+            {"Image6", {0, 13, 13, 327}},   {"Image8", {420, 13, 13, 327}},
+        };
+        for (const auto& piece : pieces) {
+            auto* picture = client->findChild<Picture*>(piece.name);
+            QVERIFY2(picture != nullptr, piece.name);
+            QCOMPARE(picture->geometry(), piece.place);
+            QVERIFY2(!picture->pixmap().isNull(), piece.name);
+        }
+
+        QLabel* opened = Opened();
+        QCOMPARE(opened->geometry(), QRect(20, 20, 393, 49));
+        QCOMPARE(opened->text(), QStringLiteral("No archive opened"));
+        QVERIFY(opened->autoFillBackground());
+        QCOMPARE(opened->palette().color(QPalette::Window), QColor(208, 184, 104));
+        QCOMPARE(opened->frameShape(), QFrame::Box);
+        QCOMPARE(opened->lineWidth(), 1);
+
+        QListView* list = List();
+        QCOMPARE(list->geometry(), QRect(20, 76, 393, 238));
+        QCOMPARE(list->palette().color(QPalette::Base), QColor(228, 205, 122));
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(list->uniformItemSizes());
+        QVERIFY(!list->isEnabled());
+        QCOMPARE(window->ListCount(), 0);
+        QCOMPARE(window->ListIndex(), -1);
+
+        auto* link = window->findChild<QLabel*>("lblHyperLink");
+        QCOMPARE(link->geometry(), QRect(272, 320, 161, 17));
+        QCOMPARE(link->text(), QString::fromUtf8(QUORVEL_WEB_ADDRESS));
+        QVERIFY(!link->autoFillBackground());
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+        QCOMPARE(link->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(link->font().pointSizeF(), 9.75);
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->font().weight(), QFont::Normal);
+        QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(link->cursor().hotSpot(), QPoint(12, 1));
+        QVERIFY(!link->cursor().pixmap().isNull());
+
+        QCOMPARE(window->sArchivePath(), std::string());
+    }
+
+    void menusAsCreated()
+    {
+        QStringList menus;
+        for (QAction* menu : window->menuBar()->actions())
+            menus << menu->menu()->objectName() + "=" + menu->text();
+        QCOMPARE(menus, (QStringList{"mnuFile=&File", "mnuEdit=&Edit", "mnuOpt=&Options", "mnuInfo=&?"}));
+
+        // Each menu's items in order: name, caption, shortcut, enabled; "-" is a separator.
+        const QMap<QString, QStringList> expected{
+            {"mnuFile", {"mnuOpen|&Open|Ctrl+O|on", "mnuSepar001|-", "mnuQuit|Quit|Ctrl+Q|on"}},
+            {"mnuEdit",
+             {"mnuExtract|&Extract|Ctrl+E|off", "mnuExtractAll|Extract &All|Ctrl+A|off", "mnuSepar003|-",
+              "mnuExtractTo|E&xtract to...||off", "mnuExtractAllTo|Ex&tract All to...||off"}},
+            {"mnuOpt", {"mnuOptions|&Preferences...|Ctrl+P|on"}},
+            {"mnuInfo", {"mnuAbout|&About...||on"}},
+        };
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            QStringList items;
+            for (QAction* item : window->findChild<QMenu*>(it.key())->actions()) {
+                if (item->isSeparator())
+                    items << item->objectName() + "|-";
+                else
+                    items << QStringList{item->objectName(), item->text(),
+                                         item->shortcut().toString(QKeySequence::PortableText),
+                                         item->isEnabled() ? "on" : "off"}
+                                 .join('|');
+            }
+            QCOMPARE(items, it.value());
+        }
+    }
+
+    void cancelledOpenLeavesEverything()
+    {
+        const std::string first = MakeArchive("first.bar", {{"a.txt", "A"}, {"b.txt", "B"}});
+        OpenArchive(*window, first);
+        List()->setCurrentIndex(List()->model()->index(1, 0));
+        window->SetTitle("Quorvel - Done!");
+        const auto archive = oArchive();
+        CursorLog pointer(window.get());
+
+        std::string title, filter;
+        QWidget* owner = nullptr;
+        modBrowseDir::SetOpenDialogSeam([&](const std::string& t, const std::string& f, QWidget* o) {
+            title = t;
+            filter = f;
+            owner = o;
+            return std::string();
+        });
+        MenuItem(window.get(), "mnuOpen")->trigger();
+
+        QCOMPARE(title, std::string("Choose a .bar file"));
+        QCOMPARE(filter, std::string("*.bar"));
+        QCOMPARE(owner, window.get());
+        QCOMPARE(Names(), (QStringList{"a.txt", "b.txt"}));
+        QCOMPARE(window->ListIndex(), 1);
+        QVERIFY(List()->isEnabled());
+        QCOMPARE(ExtractItems(), (QList<bool>{false, false, true, true}));
+        QCOMPARE(Opened()->text().toStdString(), first);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
+        QCOMPARE(oArchive(), archive);
+        QCOMPARE(window->sArchivePath(), first);
+        QVERIFY(pointer.shapes.empty());
+    }
+
+    void openArchiveWithEntries_data()
+    {
+        QTest::addColumn<QString>("defaultPath");
+        QTest::addColumn<QList<bool>>("extractItems");
+        QTest::newRow("no default folder") << QString() << QList<bool>{false, false, true, true};
+        QTest::newRow("a default folder") << QString("/some/where/") << QList<bool>{true, true, true, true};
+    }
+    void openArchiveWithEntries()
+    {
+        QFETCH(QString, defaultPath);
+        QFETCH(QList<bool>, extractItems);
+        modMain::sDefaultPath = defaultPath.toStdString();
+        window->SetTitle("Quorvel - Done!");
+        // Directory order, a repeated name, directory parts, a Windows-1252 byte.
+        const std::string path = MakeArchive(
+            "entries.bar", {{"z.txt", "1"}, {"data\\maps\\m.dat", "22"}, {"z.txt", "333"}, {"caf\xe9.txt", ""}});
+        CursorLog pointer(window.get());
+
+        OpenArchive(*window, path);
+
+        QCOMPARE(Names(), (QStringList{"z.txt", "data\\maps\\m.dat", "z.txt", QString::fromUtf8("caf\xc3\xa9.txt")}));
+        QCOMPARE(window->ListIndex(), 0);
+        QVERIFY(List()->isEnabled());
+        QCOMPARE(ExtractItems(), extractItems);
+        QCOMPARE(Opened()->text().toStdString(), path);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
+        QCOMPARE(window->sArchivePath(), path);
+        QCOMPARE(oArchive()->sFileName(), path);
+        QCOMPARE(oArchive()->aomFiles()->Count(), 4);
+        QCOMPARE(pointer.shapes, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor}));
+    }
+
+    void openArchiveWithoutEntries()
+    {
+        modMain::sDefaultPath = "/some/where/";
+        OpenArchive(*window, MakeArchive("full.bar", {{"a.txt", "A"}}));
+        window->SetTitle("Quorvel - Done!");
+        const std::string empty = MakeArchive("empty.bar", {});
+
+        OpenArchive(*window, empty);
+
+        QCOMPARE(window->ListCount(), 0);
+        QCOMPARE(window->ListIndex(), -1);
+        QVERIFY(!List()->isEnabled());
+        QCOMPARE(ExtractItems(), (QList<bool>{false, false, false, false}));
+        QCOMPARE(Opened()->text().toStdString(), empty);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void secondArchiveReplacesTheFirst()
+    {
+        QTemporaryDir out;
+        modMain::sDefaultPath = out.path().toStdString() + "/";
+        OpenArchive(*window, MakeArchive("first.bar", {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}}));
+        std::weak_ptr<clsArchive> first = oArchive();
+        List()->setCurrentIndex(List()->model()->index(2, 0));
+        MenuItem(window.get(), "mnuExtractAll")->trigger();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
+
+        const std::string second = MakeArchive("second.bar", {{"y.txt", "Y"}, {"x.txt", "X"}});
+        OpenArchive(*window, second);
+
+        QCOMPARE(Names(), (QStringList{"y.txt", "x.txt"}));
+        QCOMPARE(window->ListIndex(), 0);
+        QCOMPARE(Opened()->text().toStdString(), second);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
+        QVERIFY(first.expired());
+    }
+
+    void failedOpenLeavesThePreviousArchive_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing file") << QByteArray() << QString();
+        QTest::newRow("shorter than its header") << QByteArray("BAR!\0\0\0\0", 8) << QString("damaged");
+        std::string table = testing_bar::Archive({{"a.txt", "A"}, {"b.txt", "B"}});
+        table.resize(table.size() - 4); // the last name loses its end
+        QTest::newRow("last name cut off") << QByteArray::fromStdString(table) << QString("damaged");
+    }
+    void failedOpenLeavesThePreviousArchive()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        modMain::sDefaultPath = "/some/where/";
+        const std::string first = MakeArchive("first.bar", {{"a.txt", "A"}, {"b.txt", "B"}});
+        OpenArchive(*window, first);
+        List()->setCurrentIndex(List()->model()->index(1, 0));
+        window->SetTitle("Quorvel - Done!");
+        const auto archive = oArchive();
+        const std::string bad = PathOf("bad.bar");
+        if (!content.isEmpty())
+            testing_bar::WriteFile(bad, content.toStdString());
+
+        QString boxTitle, boxText;
+        QMessageBox::StandardButtons buttons;
+        Qt::CursorShape pointerAtBox = Qt::BlankCursor;
+        ModalAnswerer answerer([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box != nullptr) {
+                boxTitle = box->windowTitle();
+                boxText = box->text();
+                buttons = box->standardButtons();
+                pointerAtBox = window->cursor().shape();
+            }
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        OpenArchive(*window, bad);
+
+        QCOMPARE(answerer.answered(), 1);
+        QCOMPARE(boxTitle, QStringLiteral("Quorvel"));
+        QVERIFY2(boxText.contains(QString::fromStdString(bad)), qPrintable(boxText));
+        QVERIFY2(boxText.contains(why), qPrintable(boxText));
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(pointerAtBox, Qt::ArrowCursor);
+
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(Names(), (QStringList{"a.txt", "b.txt"}));
+        QCOMPARE(window->ListIndex(), 1);
+        QVERIFY(List()->isEnabled());
+        QCOMPARE(ExtractItems(), (QList<bool>{true, true, true, true}));
+        QCOMPARE(Opened()->text().toStdString(), first);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
+        QCOMPARE(oArchive(), archive);
+        QCOMPARE(window->sArchivePath(), first);
+    }
+
+    void selectionCanMoveButNotBeCleared()
+    {
+        OpenArchive(*window, MakeArchive("three.bar", {{"a", "A"}, {"b", "B"}, {"c", "C"}}));
+        QListView* list = List();
+        QWidget* viewport = list->viewport();
+        const auto centreOf = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(2));
+        QCOMPARE(window->ListIndex(), 2);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centreOf(2));
+        QCOMPARE(window->ListIndex(), 2);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
+        QCOMPARE(window->ListIndex(), 2);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(window->ListIndex(), 2);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(window->ListIndex(), 1);
+    }
+};
+
+QTEST_MAIN(OpenTest)
+#include "frmMain_open_test.moc"
