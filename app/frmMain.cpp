@@ -2,9 +2,13 @@
 
 #include "BuildInfo.h"
 #include "Controls.h"
+#include "frmModEdit.h"
+#include "frmOptions.h"
+#include "frmSplash.h"
 #include "modBrowseDir.h"
 #include "modHyperlink.h"
 #include "modMain.h"
+#include "modSettings.h"
 
 #include "ArchiveError.h"
 #include "GetDirPart.h"
@@ -14,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLayout>
 #include <QMenu>
@@ -221,18 +226,112 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
                           | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
         const QPoint place = lstFiles->viewport()->mapTo(lstFiles, mouse->position().toPoint());
         const Qt::MouseButton button = mouse->button();
+        const QPointer<frmMain> self(this);
         Run([&] { lstFiles_MouseUp(button, shift, place.x(), place.y()); });
+        if (!self)
+            return true; // the handler ended the window and its list
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::Form_Load() {}
+// Reads the default extract folder stored by the last run, and forgets it
+// when it is no longer a folder.
+void frmMain::Form_Load()
+{
+    modMain::sDefaultPath.clear();
+    modMain::sDefaultPath = modSettings::GetSetting(kProgramTitle, "Options", "DefaultPath", "");
+    if (!modMain::sDefaultPath.empty() && !QFileInfo(FromUtf8(modMain::sDefaultPath)).isDir())
+        modMain::sDefaultPath.clear();
+}
 
-void frmMain::Form_Activate() {}
+// A click on the splash window's link is answered here, once the main window
+// is active; the splash window goes at the first activation.
+void frmMain::Form_Activate()
+{
+    if (modMain::bHyperLinkClicked != 0) {
+        modMain::bHyperLinkClicked = 0;
+        modHyperlink::OpenHyperlink(BuildInfo::kWebAddress);
+    }
+    if (frmSplash* splash = frmSplash::Loaded())
+        splash->Unload();
+}
 
-void frmMain::Form_Unload() {}
+// Stores the default extract folder ("" included) and ends the program,
+// with every other window as it is. Runs once, however the window closes.
+void frmMain::Form_Unload()
+{
+    if (m_bUnloaded)
+        return;
+    m_bUnloaded = true;
+    const QPointer<frmMain> self(this);
+    try {
+        modSettings::SaveSetting(kProgramTitle, "Options", "DefaultPath", modMain::sDefaultPath);
+    } catch (const std::exception& failure) {
+        // Reported; the program ends all the same.
+        if (self)
+            ReportFailure(QString::fromUtf8(failure.what()));
+    }
+    QCoreApplication::quit();
+}
 
-void frmMain::lstFiles_MouseUp(Qt::MouseButton, int, int, int) {}
+// --- the mod-line list ------------------------------------------------------
+
+std::shared_ptr<Collection<clsModLine>> frmMain::colModLines()
+{
+    if (!m_colModLines)
+        m_colModLines = std::make_shared<Collection<clsModLine>>();
+    return m_colModLines;
+}
+
+frmModEdit* frmMain::ModEdit()
+{
+    if (m_frmModEdit == nullptr)
+        m_frmModEdit = new frmModEdit(this); // a window of its own, hidden
+    return m_frmModEdit;
+}
+
+void frmMain::AddModText(const std::string& sText) { ModEdit()->AddText(FromUtf8(sText)); }
+
+// Rewrites the editor's text from the whole list, each line ended by CR LF.
+void frmMain::RefreshModEdit()
+{
+    ModEdit()->SetText(QString());
+    for (const auto& line : *colModLines())
+        AddModText(line->sString() + "\r\n");
+}
+
+// A release with no modifier key starts a line from the selected entry; one
+// with Shift alone completes the oldest incomplete line with it. Any other
+// modifiers, or no selection, leave everything alone. Every button acts.
+void frmMain::lstFiles_MouseUp(Qt::MouseButton, int shift, int, int)
+{
+    if (shift != 0 && shift != 1)
+        return;
+    const int position = ListIndex();
+    if (position < 0)
+        return;
+    const std::string entry = ListItem(position).toStdString();
+
+    if (shift == 0) {
+        auto line = std::make_shared<clsModLine>();
+        line->bComplete(0);
+        // The archive file's name as it is now: "" when no plain file is
+        // there any more.
+        const QFileInfo archive(FromUtf8(m_sArchivePath));
+        const std::string fileName = archive.isFile() ? archive.fileName().toStdString() : std::string();
+        line->sString("*" + fileName + "\\" + entry + "[->]");
+        colModLines()->Add(line);
+    } else {
+        for (const auto& line : *colModLines()) {
+            if (line->bComplete() == 0) {
+                line->sString(line->sString() + entry);
+                line->bComplete(-1);
+                break;
+            }
+        }
+    }
+    RefreshModEdit();
+}
 
 // --- the engine's host ------------------------------------------------------
 
@@ -348,7 +447,11 @@ void frmMain::mnuOpen_Click()
     setWindowTitle(ProgramTitle());
 }
 
-void frmMain::mnuQuit_Click() { close(); }
+void frmMain::mnuQuit_Click()
+{
+    close(); // runs Form_Unload, which stores the setting and ends the program
+    QCoreApplication::quit();
+}
 
 void frmMain::mnuExtract_Click()
 {
@@ -404,17 +507,27 @@ void frmMain::mnuExtractAllTo_Click()
         SetBusy(false);
 }
 
-void frmMain::mnuOptions_Click() {}
+void frmMain::mnuOptions_Click()
+{
+    const QPointer<frmMain> self(this);
+    {
+        frmOptions dialog(this);
+        dialog.exec();
+    }
+    if (self)
+        SetExtractDefaultItems();
+}
 
 void frmMain::mnuAbout_Click()
 {
-    const QString text = QStringLiteral("%1 v%2.%3.%4\n\n")
+    // Lines end in CR LF; the text itself does not end in a line break.
+    const QString text = QStringLiteral("%1 v%2.%3.%4\r\n\r\n")
                              .arg(ProgramTitle())
                              .arg(BuildInfo::kVersionMajor)
                              .arg(BuildInfo::kVersionMinor)
                              .arg(BuildInfo::kVersionRevision)
-                         + tr("Lists the entries of .bar archives and extracts them into folders.\n"
-                              "Written by the Quorvel developers.\n"
+                         + tr("Lists the entries of .bar archives and extracts them into folders.\r\n"
+                              "Written by the Quorvel developers.\r\n"
                               "On the web: %1")
                                .arg(FromUtf8(BuildInfo::kWebAddress));
     QMessageBox box(QMessageBox::NoIcon, tr("About..."), text, QMessageBox::Ok, this);

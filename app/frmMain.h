@@ -1,13 +1,17 @@
 #pragma once
 
+#include "Collection.h"
 #include "ExtractHost.h"
+#include "clsModLine.h"
 
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 class EntryList;
+class frmModEdit;
 class LinkLabel;
 class Picture;
 class QAction;
@@ -71,6 +75,13 @@ private:
     // Shift 1, Ctrl 2, Alt 4; x and y are the pointer's place in the list.
     void lstFiles_MouseUp(Qt::MouseButton button, int shift, int x, int y);
 
+    // The mod-line list, created empty on first use, and its editor window,
+    // loaded hidden on first use and never shown.
+    std::shared_ptr<Collection<clsModLine>> colModLines();
+    frmModEdit* ModEdit();
+    void AddModText(const std::string& sText);
+    void RefreshModEdit();
+
     // Extract and Extract All are enabled only when a default extract folder
     // is set, an archive is open and the list holds entries.
     void SetExtractDefaultItems();
@@ -84,6 +95,8 @@ private:
     void ReportFailure(const QString& message);
 
     std::string m_sArchivePath;
+    std::shared_ptr<Collection<clsModLine>> m_colModLines;
+    frmModEdit* m_frmModEdit = nullptr;
     bool m_bPlaced = false;
     bool m_bUnloaded = false;
 

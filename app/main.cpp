@@ -1,7 +1,11 @@
+#include "Startup.h"
 #include "frmMain.h"
+#include "frmSplash.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -9,8 +13,13 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvel.svg")));
+    // The program ends when the main window unloads, not when its last
+    // visible window goes.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    frmMain window;
-    window.show();
-    return QApplication::exec();
+    std::unique_ptr<frmMain> window;
+    ShowSplash(window);
+    const int result = QApplication::exec();
+    delete frmSplash::Loaded();
+    return result;
 }

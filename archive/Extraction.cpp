@@ -8,7 +8,6 @@
 #include "GetDirPart.h"
 
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -61,17 +60,8 @@ void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere,
                                 + " lie outside the file of " + std::to_string(archive.Size()) + " bytes")
             + ").");
 
-    std::unique_ptr<char[]> buffer;
+    // The bytes move from the archive to the target file when it is written.
     const auto count = static_cast<std::size_t>(length);
-    if (count > 0) {
-        buffer.reset(new (std::nothrow) char[count]);
-        if (!buffer)
-            throw ArchiveError("Not enough memory to extract the entry " + Quoted(name) + " ("
-                               + std::to_string(count) + " bytes) from the archive " + Quoted(m_sFileName) + ".");
-        if (const std::error_code ec = archive.ReadAt(offset, buffer.get(), count))
-            throw ArchiveError("Cannot read the entry " + Quoted(name) + " from the archive " + Quoted(m_sFileName)
-                               + ": " + FileServices::Describe(ec) + ".");
-    }
 
     // An entry that would step out of the target folder is skipped.
     if (HasParentStep(name))
@@ -123,10 +113,18 @@ void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere,
         }
     }
 
-    if (const std::error_code ec = FileServices::WriteFile(target, existing == FileServices::PathKind::Other,
-                                                           buffer.get(), count))
+    bool readFailed = false;
+    if (const std::error_code ec = FileServices::CopyToFile(target, existing == FileServices::PathKind::Other,
+                                                            archive, offset, count, readFailed)) {
+        if (ec == std::errc::not_enough_memory)
+            throw ArchiveError("Not enough memory to extract the entry " + Quoted(name) + " ("
+                               + std::to_string(count) + " bytes) from the archive " + Quoted(m_sFileName) + ".");
+        if (readFailed)
+            throw ArchiveError("Cannot read the entry " + Quoted(name) + " from the archive " + Quoted(m_sFileName)
+                               + ": " + FileServices::Describe(ec) + ".");
         throw ArchiveError("Cannot write the file " + Quoted(target) + " for the entry " + Quoted(name) + ": "
                            + FileServices::Describe(ec) + ".");
+    }
 }
 
 void clsArchive::ExtractAll(const std::string& sWhere)

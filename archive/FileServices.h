@@ -30,6 +30,7 @@ public:
     std::error_code ReadAt(std::int64_t pos, void* buffer, std::size_t count) const;
 
 private:
+    friend std::error_code CopyToFile(const std::string&, bool, const InputFile&, std::int64_t, std::size_t, bool&);
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else
@@ -57,6 +58,16 @@ std::error_code CreateDirectories(const std::string& dir, std::string& failedPat
 //   a new temporary file in the same directory which is renamed over target
 //   only once it is complete; a failure leaves target as it was.
 std::error_code WriteFile(const std::string& target, bool replaceExisting, const char* data, std::size_t count);
+
+// Writes count bytes of source, starting at its position pos, as the whole
+// content of the file at target, under the same rules as WriteFile. Where
+// the system can copy from file to file itself (copy_file_range on Linux)
+// the bytes never pass through the program; elsewhere, or where that copy is
+// not offered between the two files, they are read whole and written with
+// one write. On failure sourceFailed tells whether reading the source was
+// what failed.
+std::error_code CopyToFile(const std::string& target, bool replaceExisting, const InputFile& source,
+                           std::int64_t pos, std::size_t count, bool& sourceFailed);
 
 // The error for a file that ended before a read was complete.
 std::error_code UnexpectedEndOfFile();

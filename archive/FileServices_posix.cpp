@@ -5,7 +5,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,11 +59,12 @@ std::error_code CloseChecked(int fd)
     return {};
 }
 
-// Writes the data into a file just created at path and closes it; on any
-// failure the file is removed again.
-std::error_code FillNewFile(int fd, const std::string& path, const char* data, std::size_t count)
+// Fills a file just created at path and closes it; on any failure the file
+// is removed again.
+template <class Fill>
+std::error_code FillNewFile(int fd, const std::string& path, Fill& fill)
 {
-    std::error_code ec = WriteAll(fd, data, count);
+    std::error_code ec = fill(fd);
     const std::error_code closeEc = CloseChecked(fd);
     if (!ec)
         ec = closeEc;
@@ -196,13 +200,66 @@ std::error_code CreateDirectories(const std::string& dir, std::string& failedPat
     return {};
 }
 
-std::error_code WriteFile(const std::string& target, bool replaceExisting, const char* data, std::size_t count)
+namespace {
+
+bool KernelCopyNotOffered(int err)
+{
+    // No such call, or not between these two files (other file systems,
+    // special files): the bytes are then copied by the program.
+    return err == ENOSYS || err == EXDEV || err == EOPNOTSUPP || err == EINVAL || err == EBADF || err == ETXTBSY;
+}
+
+// Copies count bytes at pos of the file in into out, which is empty.
+std::error_code CopyRange(int in, std::int64_t pos, int out, std::size_t count, bool& sourceFailed)
+{
+    auto offset = static_cast<off_t>(pos);
+    std::size_t left = count;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, std::min<std::size_t>(left, 1u << 30), 0);
+        if (n > 0) {
+            left -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            sourceFailed = true;
+            return UnexpectedEndOfFile();
+        }
+        if (errno == EINTR)
+            continue;
+        if (left == count && KernelCopyNotOffered(errno))
+            break;
+        return LastError();
+    }
+    if (left == 0)
+        return {};
+
+    // One read and one write of the whole range.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[left]);
+    if (!buffer)
+        return std::make_error_code(std::errc::not_enough_memory);
+    char* p = buffer.get();
+    for (std::size_t done = 0; done < left;) {
+        const ssize_t n = ::pread(in, p + done, left - done, static_cast<off_t>(pos) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            sourceFailed = true;
+            return n == 0 ? UnexpectedEndOfFile() : LastError();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return WriteAll(out, p, left);
+}
+
+// Creates target, or a temporary file that replaces it, and fills it.
+template <class Fill>
+std::error_code WriteWith(const std::string& target, bool replaceExisting, Fill fill)
 {
     if (!replaceExisting) {
         const int fd = OpenRetrying(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0)
             return LastError();
-        return FillNewFile(fd, target, data, count);
+        return FillNewFile(fd, target, fill);
     }
 
     struct stat old {};
@@ -228,7 +285,7 @@ std::error_code WriteFile(const std::string& target, bool replaceExisting, const
     if (S_ISREG(old.st_mode))
         (void)::fchmod(fd, old.st_mode & 0777);
 
-    if (std::error_code ec = FillNewFile(fd, temp, data, count))
+    if (std::error_code ec = FillNewFile(fd, temp, fill))
         return ec;
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const std::error_code ec = LastError();
@@ -236,6 +293,29 @@ std::error_code WriteFile(const std::string& target, bool replaceExisting, const
         return ec;
     }
     return {};
+}
+
+} // namespace
+
+std::error_code WriteFile(const std::string& target, bool replaceExisting, const char* data, std::size_t count)
+{
+    return WriteWith(target, replaceExisting, [&](int fd) { return WriteAll(fd, data, count); });
+}
+
+std::error_code CopyToFile(const std::string& target, bool replaceExisting, const InputFile& source,
+                           std::int64_t pos, std::size_t count, bool& sourceFailed)
+{
+    sourceFailed = false;
+    if (source.fd_ < 0) {
+        sourceFailed = true;
+        return {EBADF, std::generic_category()};
+    }
+    if (pos < 0) {
+        sourceFailed = true;
+        return {EINVAL, std::generic_category()};
+    }
+    return WriteWith(target, replaceExisting,
+                     [&](int fd) { return CopyRange(source.fd_, pos, fd, count, sourceFailed); });
 }
 
 std::error_code UnexpectedEndOfFile()

@@ -18,6 +18,8 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <memory>
+#include <new>
 #include <random>
 
 namespace FileServices {
@@ -399,6 +401,21 @@ std::error_code WriteFile(const std::string& target, bool replaceExisting, const
         return ec;
     }
     return {};
+}
+
+std::error_code CopyToFile(const std::string& target, bool replaceExisting, const InputFile& source,
+                           std::int64_t pos, std::size_t count, bool& sourceFailed)
+{
+    // One read and one write of the whole range.
+    sourceFailed = false;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[count > 0 ? count : 1]);
+    if (!buffer)
+        return std::make_error_code(std::errc::not_enough_memory);
+    if (std::error_code ec = source.ReadAt(pos, buffer.get(), count)) {
+        sourceFailed = true;
+        return ec;
+    }
+    return WriteFile(target, replaceExisting, buffer.get(), count);
 }
 
 std::error_code UnexpectedEndOfFile()

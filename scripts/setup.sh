@@ -4,6 +4,7 @@
 #   scripts/setup.sh build   compiler, CMake, Qt 6
 #   scripts/setup.sh test    build + GoogleTest
 #   scripts/setup.sh bench   build + Google Benchmark
+#   scripts/setup.sh fuzz    clang with libFuzzer and the sanitizer runtimes
 #   scripts/setup.sh windows mingw-w64 cross compiler, wine, GoogleTest sources
 #   scripts/setup.sh package build + what builds and checks the Debian package
 set -euo pipefail
@@ -12,6 +13,7 @@ declare -A groups=(
   [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6"
   [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev"
   [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libbenchmark-dev tar coreutils"
+  [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
   [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest"
   [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 dpkg-dev file librsvg2-bin desktop-file-utils"
 )

@@ -6,6 +6,7 @@
 #include "modMain.h"
 
 #include "BarBuilder.h"
+#include "TempDir.h"
 #include "WindowTest.h"
 
 #include "clsArchive.h"
@@ -22,8 +23,6 @@
 
 #include <memory>
 
-using testing_bar::Entry;
-
 class OpenTest : public QObject {
     Q_OBJECT
 
@@ -32,10 +31,10 @@ class OpenTest : public QObject {
 
     std::string PathOf(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
 
-    std::string MakeArchive(const std::string& name, const std::vector<Entry>& entries) const
+    std::string MakeArchive(const std::string& name, const Entries& entries) const
     {
         const std::string path = PathOf(name);
-        testing_bar::WriteFile(path, testing_bar::Archive(entries));
+        WriteArchive(path, entries);
         return path;
     }
 
@@ -286,9 +285,9 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("missing file") << QByteArray() << QString();
         QTest::newRow("shorter than its header") << QByteArray("BAR!\0\0\0\0", 8) << QString("damaged");
-        std::string table = testing_bar::Archive({{"a.txt", "A"}, {"b.txt", "B"}});
-        table.resize(table.size() - 4); // the last name loses its end
-        QTest::newRow("last name cut off") << QByteArray::fromStdString(table) << QString("damaged");
+        bartest::BarImage cut = bartest::BarBuilder().Add("a.txt", "A").Add("b.txt", "B").Build();
+        cut.Truncate(static_cast<std::size_t>(cut.recordPosition.back()) + 22); // the last name ends the file
+        QTest::newRow("last name cut off") << QByteArray::fromStdString(cut.bytes) << QString("damaged");
     }
     void failedOpenLeavesThePreviousArchive()
     {
@@ -302,7 +301,7 @@ private slots:
         const auto archive = oArchive();
         const std::string bad = PathOf("bad.bar");
         if (!content.isEmpty())
-            testing_bar::WriteFile(bad, content.toStdString());
+            bartest::WriteWholeFile(bad, content.toStdString());
 
         QString boxTitle, boxText;
         QMessageBox::StandardButtons buttons;

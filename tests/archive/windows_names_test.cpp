@@ -87,6 +87,19 @@ TEST(WindowsNameProblem, AcceptsOrdinaryNames)
     }
 }
 
+TEST(HasParentStep, DotAndSpaceVariantsOfTwoDotsStepUpOnlyOnWindows)
+{
+#ifdef _WIN32
+    constexpr bool onWindows = true;
+#else
+    constexpr bool onWindows = false;
+#endif
+    for (const char* name : {".. ", "...", "... .", "a\\.. \\b", "a/..../b"})
+        EXPECT_EQ(HasParentStep(name), onWindows) << name;
+    for (const char* name : {"..a", ". .", " ..", ".", "a.. \\b", "a\\. \\b"})
+        EXPECT_FALSE(HasParentStep(name)) << name;
+}
+
 class PlatformNames : public ArchiveTest {};
 
 #ifdef _WIN32

@@ -3,8 +3,13 @@
 #include "frmMain.h"
 #include "modBrowseDir.h"
 
+#include "BarBuilder.h"
+#include "TempDir.h"
+
 #include <QAction>
 #include <QEvent>
+
+#include <filesystem>
 
 ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer))
 {
@@ -50,4 +55,34 @@ void OpenArchive(frmMain& window, const std::string& path)
     modBrowseDir::SetOpenDialogSeam([path](const std::string&, const std::string&, QWidget*) { return path; });
     MenuItem(&window, "mnuOpen")->trigger();
     modBrowseDir::SetOpenDialogSeam({});
+}
+
+std::string ArchiveBytes(const Entries& entries)
+{
+    bartest::BarBuilder builder;
+    for (const auto& [name, data] : entries)
+        builder.Add(name, data);
+    return builder.Build().bytes;
+}
+
+void WriteArchive(const std::string& path, const Entries& entries)
+{
+    bartest::BarImage image;
+    image.bytes = ArchiveBytes(entries);
+    image.Write(path);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    try {
+        return bartest::ReadWholeFile(path);
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(path), ec);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers for the window tests: answering modal dialogs from a timer and
-// watching the main window's pointer.
+// Helpers for the window tests: archives written from a list of entries,
+// answering modal dialogs from a timer, watching the main window's pointer.
 
 #include <QApplication>
 #include <QObject>
@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // While it lives, hands every modal widget that shows up to answer, once
@@ -49,6 +50,19 @@ private:
 void Later(std::function<void()> f);
 
 class frmMain;
+
+// Entry name (raw bytes, Windows-1252) and the entry's bytes.
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// The bytes of an archive holding these entries, in this order.
+std::string ArchiveBytes(const Entries& entries);
+
+// Writes such an archive at path (UTF-8).
+void WriteArchive(const std::string& path, const Entries& entries);
+
+// The content of a file, "" when it cannot be read; whether a path exists.
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
 class QAction;
 
 // The window's menu item (or any action) of that objectName.

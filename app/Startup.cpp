@@ -1,0 +1,16 @@
+#include "Startup.h"
+
+#include "BuildInfo.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+
+frmSplash* ShowSplash(std::unique_ptr<frmMain>& window)
+{
+    auto* splash = new frmSplash(QString::fromUtf8(BuildInfo::kWebAddress), [&window] {
+        if (!window)
+            window = std::make_unique<frmMain>();
+        window->show();
+    });
+    splash->show();
+    return splash;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The preferences dialog: shows the default extract folder, lets the user
+// pick another one with the folder picker, and stores it in
+// modMain::sDefaultPath on OK. Cancel, Esc or any other way of closing it
+// leaves modMain::sDefaultPath as it was.
+class frmOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOptions(QWidget* owner);
+
+    QPushButton* cmdDone() const { return m_cmdDone; }
+    QPushButton* cmdCancel() const { return m_cmdCancel; }
+    QLineEdit* txtPath() const { return m_txtPath; }
+    QPushButton* cmdBrowse() const { return m_cmdBrowse; }
+
+    // Event handlers.
+    void txtPath_Change();
+    void cmdBrowse_Click();
+    void cmdDone_Click();
+    void cmdCancel_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Form_Load();
+
+    QPushButton* m_cmdDone;
+    QPushButton* m_cmdCancel;
+    QLabel* m_Label1;
+    QLineEdit* m_txtPath;
+    QPushButton* m_cmdBrowse;
+    bool m_centred = false;
+};

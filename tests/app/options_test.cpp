@@ -1,0 +1,333 @@
+// Options > Preferences...: the dialog, and the Extract items after it.
+
+#include "frmMain.h"
+#include "frmOptions.h"
+#include "modBrowseDir.h"
+#include "modMain.h"
+
+#include "TestSettings.h"
+#include "WindowTest.h"
+
+#include "clsArchive.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+std::string Native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+const std::string kSep(1, modMain::kSeparator);
+
+} // namespace
+
+class OptionsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<frmMain> window;
+    std::vector<std::pair<std::string, QWidget*>> browsed; // prompt and owner of each pick
+    std::vector<std::string> picks;                        // what the folder picker answers, in turn
+
+    // Options > Preferences... with the dialog handled by answer.
+    void Preferences(std::function<void(frmOptions*)> answer)
+    {
+        ModalAnswerer answerer([&](QWidget* modal) {
+            auto* options = qobject_cast<frmOptions*>(modal);
+            QVERIFY(options != nullptr);
+            answer(options);
+            if (options->isVisible()) {
+                options->reject(); // so that a failed check does not leave it open
+                QFAIL("the dialog was left open");
+            }
+        });
+        MenuItem(window.get(), "mnuOptions")->trigger();
+        QCOMPARE(answerer.answered(), 1);
+    }
+
+    std::string Archive(const std::string& name, const Entries& entries) const
+    {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        WriteArchive(path, entries);
+        return path;
+    }
+
+    QList<bool> ExtractItems() const
+    {
+        QList<bool> states;
+        for (const char* name : {"mnuExtract", "mnuExtractAll", "mnuExtractTo", "mnuExtractAllTo"})
+            states << MenuItem(window.get(), name)->isEnabled();
+        return states;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        TestSettings::FreshFolder();
+        oArchive(nullptr);
+        browsed.clear();
+        picks.clear();
+        modBrowseDir::SetBrowseFolderSeam([this](const std::string& sPrompt, QWidget* oOwner) {
+            browsed.emplace_back(sPrompt, oOwner);
+            if (picks.empty())
+                return std::string();
+            const std::string pick = picks.front();
+            picks.erase(picks.begin());
+            return pick;
+        });
+        window = std::make_unique<frmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        modMain::sDefaultPath.clear();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        modBrowseDir::SetBrowseFolderSeam({});
+        oArchive(nullptr);
+        modMain::sDefaultPath.clear();
+    }
+
+    void dialogAsDrawn()
+    {
+        modMain::sDefaultPath = "/kept/";
+        Preferences([&](frmOptions* options) {
+            QVERIFY(options->isModal());
+            QVERIFY(options->windowFlags().testFlag(Qt::FramelessWindowHint));
+            QCOMPARE(options->size(), QSize(433, 117));
+            QCOMPARE(options->minimumSize(), options->maximumSize());
+            QCOMPARE(options->parentWidget(), window.get());
+            QCOMPARE(options->frameGeometry().center(), window->frameGeometry().center());
+
+            struct Control {
+                QWidget* widget;
+                QRect place;
+                QString text;
+            };
+            auto* label = options->findChild<QLabel*>(QStringLiteral("Label1"));
+            QVERIFY(label != nullptr);
+            const Control controls[] = {
+                {options->cmdDone(), {216, 72, 77, 29}, QStringLiteral("OK")},
+                {options->cmdCancel(), {136, 72, 77, 29}, QStringLiteral("Cancel")},
+                {label, {16, 20, 125, 17}, QStringLiteral("Default extract directory :")},
+                {options->txtPath(), {16, 40, 369, 21}, QStringLiteral("/kept/")},
+                {options->cmdBrowse(), {388, 40, 25, 21}, QStringLiteral("...")},
+            };
+            for (const Control& c : controls) {
+                if (c.widget == label) {
+                    // Wider only when the font at hand needs it for the whole text.
+                    QCOMPARE(label->pos(), c.place.topLeft());
+                    QCOMPARE(label->height(), c.place.height());
+                    QVERIFY(label->width() >= c.place.width());
+                    QVERIFY(label->width() >= label->sizeHint().width());
+                } else {
+                    QCOMPARE(c.widget->geometry(), c.place);
+                }
+                if (auto* button = qobject_cast<QPushButton*>(c.widget))
+                    QCOMPARE(button->text(), c.text);
+                else if (auto* line = qobject_cast<QLineEdit*>(c.widget))
+                    QCOMPARE(line->text(), c.text);
+                else
+                    QCOMPARE(qobject_cast<QLabel*>(c.widget)->text(), c.text);
+            }
+            const QColor parchment(228, 205, 122);
+            for (QWidget* w : {static_cast<QWidget*>(options->cmdDone()), static_cast<QWidget*>(options->cmdCancel()),
+                               static_cast<QWidget*>(options->cmdBrowse())})
+                QCOMPARE(w->palette().color(QPalette::Button), parchment);
+            QCOMPARE(options->txtPath()->palette().color(QPalette::Base), parchment);
+            QVERIFY(options->txtPath()->isReadOnly());
+            QVERIFY(options->cmdDone()->isDefault());
+            QVERIFY(!label->autoFillBackground());
+            for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image7", "Image8"})
+                QVERIFY2(options->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr, name);
+
+            // Tab order, from OK, which has the focus while it is enabled.
+            const QWidget* order[] = {options->cmdDone(), options->cmdCancel(), options->txtPath(),
+                                      options->cmdBrowse(), options->cmdDone()};
+            for (const QWidget* expected : order) {
+                QCOMPARE(QApplication::focusWidget(), expected);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QTest::keyClick(options, Qt::Key_Escape);
+        });
+    }
+
+    // With no default folder: an empty box, OK disabled and Cancel focused;
+    // Enter in the text box does nothing, Esc is the way out.
+    void emptyAtFirst()
+    {
+        Preferences([&](frmOptions* options) {
+            QCOMPARE(options->txtPath()->text(), QString());
+            QVERIFY(!options->cmdDone()->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), options->cmdCancel());
+            options->txtPath()->setFocus();
+            QTest::keyClick(options->txtPath(), Qt::Key_Return);
+            QVERIFY(options->isVisible());
+            QTest::keyClick(options, Qt::Key_Escape);
+        });
+        QCOMPARE(modMain::sDefaultPath, std::string());
+    }
+
+    // What the folder picker answers, and how the dialog is closed.
+    void pickAndClose_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("pickerAnswers");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::addColumn<QString>("after");
+        const QString sep(QChar::fromLatin1(modMain::kSeparator));
+        QTest::newRow("pick, OK") << "" << QStringList{"/data/out"} << true << "/data/out" + sep << true
+                                  << "/data/out" + sep;
+        QTest::newRow("pick, Cancel") << "/old/" << QStringList{"/data/out"} << false << "/data/out" + sep << true
+                                      << "/old/";
+        QTest::newRow("picker cancelled keeps the text") << "/old/" << QStringList{""} << true << "/old/" << true
+                                                         << "/old/";
+        QTest::newRow("picker cancelled, nothing set") << "" << QStringList{""} << false << "" << false << "";
+        QTest::newRow("root gets a second separator") << "" << QStringList{"/"} << true << "/" + sep << true
+                                                      << "/" + sep;
+        QTest::newRow("last of two picks counts") << "" << QStringList{"/a", "/b"} << true << "/b" + sep << true
+                                                  << "/b" + sep;
+        QTest::newRow("OK with the text unchanged") << "/same/" << QStringList{} << true << "/same/" << true
+                                                    << "/same/";
+    }
+
+    void pickAndClose()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, pickerAnswers);
+        QFETCH(bool, ok);
+        QFETCH(QString, shown);
+        QFETCH(bool, okEnabled);
+        QFETCH(QString, after);
+        modMain::sDefaultPath = before.toStdString();
+        for (const QString& answer : pickerAnswers)
+            picks.push_back(answer.toStdString());
+        Preferences([&](frmOptions* options) {
+            QCOMPARE(options->txtPath()->text(), before);
+            for (int i = 0; i < pickerAnswers.size(); ++i)
+                QTest::mouseClick(options->cmdBrowse(), Qt::LeftButton);
+            QCOMPARE(options->txtPath()->text(), shown);
+            QCOMPARE(options->cmdDone()->isEnabled(), okEnabled);
+            if (ok)
+                options->cmdDone()->isEnabled() ? QTest::mouseClick(options->cmdDone(), Qt::LeftButton)
+                                                : QTest::keyClick(options, Qt::Key_Escape);
+            else
+                QTest::mouseClick(options->cmdCancel(), Qt::LeftButton);
+            for (const auto& [prompt, owner] : browsed) {
+                QCOMPARE(prompt, std::string("Choose a default path for file extraction"));
+                QCOMPARE(owner, static_cast<QWidget*>(options));
+            }
+        });
+        QCOMPARE(int(browsed.size()), int(pickerAnswers.size()));
+        QCOMPARE(QString::fromStdString(modMain::sDefaultPath), after);
+
+        // The next showing starts from the folder now in use.
+        Preferences([&](frmOptions* options) {
+            QCOMPARE(options->txtPath()->text(), after);
+            QTest::keyClick(options, Qt::Key_Escape);
+        });
+    }
+
+    // After every closing, Extract and Extract All are enabled exactly when
+    // a default folder is set, an archive is open and its list has entries;
+    // Extract to... and Extract All to... stay as File > Open left them.
+    void extractItemsAfterTheDialog_data()
+    {
+        QTest::addColumn<int>("archive"); // 0 none opened, 1 empty, 2 with entries
+        QTest::addColumn<bool>("setFolder");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QList<bool>>("items");
+        QTest::newRow("no archive, folder set") << 0 << true << true << QList<bool>{false, false, false, false};
+        QTest::newRow("empty archive, folder set") << 1 << true << true << QList<bool>{false, false, false, false};
+        QTest::newRow("entries, folder set") << 2 << true << true << QList<bool>{true, true, true, true};
+        QTest::newRow("entries, no folder, Cancel") << 2 << false << false << QList<bool>{false, false, true, true};
+        QTest::newRow("entries, folder then Cancel") << 2 << true << false << QList<bool>{false, false, true, true};
+    }
+
+    void extractItemsAfterTheDialog()
+    {
+        QFETCH(int, archive);
+        QFETCH(bool, setFolder);
+        QFETCH(bool, ok);
+        QFETCH(QList<bool>, items);
+        if (archive == 1)
+            OpenArchive(*window, Archive("empty.bar", {}));
+        else if (archive == 2)
+            OpenArchive(*window, Archive("two.bar", {{"one", "1"}, {"two", "2"}}));
+        if (setFolder)
+            picks.push_back(Native(dir.path()));
+        Preferences([&](frmOptions* options) {
+            if (setFolder)
+                options->cmdBrowse()->click();
+            if (ok)
+                options->cmdDone()->click();
+            else
+                options->cmdCancel()->click();
+        });
+        QCOMPARE(ExtractItems(), items);
+    }
+
+    // The rule also disables them again: a folder set in memory while the
+    // list is empty does not count.
+    void extractItemsFollowTheFolderBothWays()
+    {
+        OpenArchive(*window, Archive("two.bar", {{"one", "1"}, {"two", "2"}}));
+        QCOMPARE(ExtractItems(), (QList<bool>{false, false, true, true}));
+        modMain::sDefaultPath = Native(dir.path()) + kSep;
+        Preferences([](frmOptions* options) { options->cmdCancel()->click(); });
+        QCOMPARE(ExtractItems(), (QList<bool>{true, true, true, true}));
+        OpenArchive(*window, Archive("empty.bar", {}));
+        Preferences([](frmOptions* options) { options->cmdDone()->click(); });
+        QCOMPARE(ExtractItems(), (QList<bool>{false, false, false, false}));
+    }
+
+    void shortcutOpensTheDialog()
+    {
+        ModalAnswerer answerer([](QWidget* modal) {
+            QVERIFY(qobject_cast<frmOptions*>(modal) != nullptr);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(answerer.answered(), 1);
+    }
+
+    // A folder confirmed while Extract All pumps events between two entries
+    // receives the entries that follow.
+    void folderChangedDuringExtractAll()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        modMain::sDefaultPath = Native(first.path()) + kSep;
+        OpenArchive(*window, Archive("three.bar", {{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+        picks.push_back(Native(second.path()));
+        bool asked = false;
+        Later([&] {
+            // In the processing of events after the first entry.
+            asked = true;
+            Preferences([](frmOptions* options) {
+                options->cmdBrowse()->click();
+                options->cmdDone()->click();
+            });
+        });
+        MenuItem(window.get(), "mnuExtractAll")->trigger();
+        QVERIFY(asked);
+        QVERIFY(Exists(first.filePath(QStringLiteral("one")).toStdString()));
+        QVERIFY(!Exists(first.filePath(QStringLiteral("two")).toStdString()));
+        QVERIFY(Exists(second.filePath(QStringLiteral("two")).toStdString()));
+        QVERIFY(Exists(second.filePath(QStringLiteral("three")).toStdString()));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
+    }
+};
+
+QTEST_MAIN(OptionsTest)
+#include "options_test.moc"
