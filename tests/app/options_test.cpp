@@ -41,6 +41,7 @@ class OptionsTest : public QObject {
         ModalAnswerer answerer([&](QWidget* modal) {
             auto* options = qobject_cast<frmOptions*>(modal);
             QVERIFY(options != nullptr);
+            (void)QTest::qWaitForWindowActive(options); // the checks below do not depend on it
             answer(options);
             if (options->isVisible()) {
                 options->reject(); // so that a failed check does not leave it open
@@ -153,8 +154,8 @@ private slots:
             const QWidget* order[] = {options->cmdDone(), options->cmdCancel(), options->txtPath(),
                                       options->cmdBrowse(), options->cmdDone()};
             for (const QWidget* expected : order) {
-                QCOMPARE(QApplication::focusWidget(), expected);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(options->focusWidget(), expected);
+                QTest::keyClick(options->focusWidget(), Qt::Key_Tab);
             }
             QTest::keyClick(options, Qt::Key_Escape);
         });
@@ -167,7 +168,7 @@ private slots:
         Preferences([&](frmOptions* options) {
             QCOMPARE(options->txtPath()->text(), QString());
             QVERIFY(!options->cmdDone()->isEnabled());
-            QCOMPARE(QApplication::focusWidget(), options->cmdCancel());
+            QCOMPARE(options->focusWidget(), options->cmdCancel());
             options->txtPath()->setFocus();
             QTest::keyClick(options->txtPath(), Qt::Key_Return);
             QVERIFY(options->isVisible());
