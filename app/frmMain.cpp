@@ -5,6 +5,7 @@
 #include "frmModEdit.h"
 #include "frmOptions.h"
 #include "frmSplash.h"
+#include "TitleCoalescer.h"
 #include "modBrowseDir.h"
 #include "modHyperlink.h"
 #include "modMain.h"
@@ -50,6 +51,7 @@ frmMain::frmMain(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle());
+    m_title = new TitleCoalescer(this);
     setWindowIcon(QIcon(QStringLiteral(":/quorvel.svg")));
     CreateControls();
     CreateMenus();
@@ -355,7 +357,7 @@ OverwriteAnswer frmMain::AskOverwrite(const std::string& text, const std::string
     }
 }
 
-void frmMain::SetTitle(const std::string& title) { setWindowTitle(FromUtf8(title)); }
+void frmMain::SetTitle(const std::string& title) { m_title->Set(FromUtf8(title)); }
 
 bool frmMain::ProcessEvents()
 {
@@ -396,10 +398,12 @@ void frmMain::ReportFailure(const QString& message)
 
 void frmMain::SetBusy(bool busy)
 {
-    if (busy)
+    if (busy) {
         setCursor(Qt::WaitCursor);
-    else
+    } else {
         unsetCursor();
+        m_title->Flush(); // a command's last title shows when it ends
+    }
 }
 
 void frmMain::SetExtractDefaultItems()

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStringListModel;
+class TitleCoalescer;
 
 // The main window: the opened archive's path, the list of its entry names,
 // the web-address label, and the menus that start every command. It is also
@@ -99,6 +100,9 @@ private:
     frmModEdit* m_frmModEdit = nullptr;
     bool m_bPlaced = false;
     bool m_bUnloaded = false;
+
+    // Progress titles reach the screen at most once per display frame.
+    TitleCoalescer* m_title = nullptr;
 
     Picture* m_client = nullptr;
     QLabel* lblOpened = nullptr;

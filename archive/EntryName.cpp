@@ -37,9 +37,17 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string DecodeWindows1252(const char* bytes, std::size_t count)
 {
+    // Plain ASCII, by far the usual name, is the same in UTF-8.
+    std::size_t ascii = 0;
+    while (ascii < count && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == count)
+        return std::string(bytes, count);
+
     std::string out;
-    out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    out.reserve(count + (count - ascii));
+    out.append(bytes, ascii);
+    for (std::size_t i = ascii; i < count; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80)
             out += static_cast<char>(b);
@@ -119,7 +127,16 @@ std::string_view ReservedDevice(std::string_view component)
     return {};
 }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quote(std::string_view text)
+{
+    // Appended piece by piece: g++ 12 at -O3 warns falsely about "\"" + text.
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 } // namespace
 

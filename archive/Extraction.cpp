@@ -34,6 +34,12 @@ std::string OverwriteQuestion(const std::string& target)
 
 void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere, const std::string& sNewName)
 {
+    ExtractEntry(nullptr, lId, sWhere, sNewName);
+}
+
+void clsArchive::ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t lId, const std::string& sWhere,
+                              const std::string& sNewName)
+{
     const auto files = aomFiles();
     if (lId < 1 || lId > files->Count())
         throw ArchiveError("There is no entry " + std::to_string(lId) + " in the archive " + Quoted(m_sFileName)
@@ -45,10 +51,13 @@ void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere,
     const std::int32_t offset = entry->lOffset();
     const std::int32_t length = entry->lLen();
 
-    FileServices::InputFile archive;
-    if (const std::error_code ec = archive.Open(m_sFileName))
-        throw ArchiveError("Cannot open the archive " + Quoted(m_sFileName) + " to extract " + Quoted(name) + ": "
-                           + FileServices::Describe(ec) + ".");
+    FileServices::InputFile ownArchive;
+    FileServices::InputFile& archive = heldArchive != nullptr ? *heldArchive : ownArchive;
+    if (!archive.IsOpen()) {
+        if (const std::error_code ec = archive.Open(m_sFileName))
+            throw ArchiveError("Cannot open the archive " + Quoted(m_sFileName) + " to extract " + Quoted(name)
+                               + ": " + FileServices::Describe(ec) + ".");
+    }
 
     // The entry's data must lie inside the archive file; a damaged record is
     // refused before anything is created.
@@ -97,25 +106,11 @@ void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere,
         }
     }
 
-    const FileServices::PathKind existing = FileServices::Lookup(target);
-    if (existing == FileServices::PathKind::Directory)
-        throw ArchiveError("Cannot write the entry " + Quoted(name) + ": a folder stands at " + Quoted(target) + ".");
-
-    if (newName.empty() && existing == FileServices::PathKind::Other) {
-        switch (CurrentExtractHost().AskOverwrite(OverwriteQuestion(target), "Overwrite?")) {
-        case OverwriteAnswer::Yes:
-            break;
-        case OverwriteAnswer::No:
-            return;
-        case OverwriteAnswer::Cancel:
-            bCancel = -1;
-            return;
-        }
-    }
-
-    bool readFailed = false;
-    if (const std::error_code ec = FileServices::CopyToFile(target, existing == FileServices::PathKind::Other,
-                                                            archive, offset, count, readFailed)) {
+    // Writes the entry at target: as a new file, or replacing what is there.
+    auto write = [&](bool replaceExisting, bool& readFailed) {
+        return FileServices::CopyToFile(target, replaceExisting, archive, offset, count, readFailed);
+    };
+    auto fail = [&](const std::error_code& ec, bool readFailed) {
         if (ec == std::errc::not_enough_memory)
             throw ArchiveError("Not enough memory to extract the entry " + Quoted(name) + " ("
                                + std::to_string(count) + " bytes) from the archive " + Quoted(m_sFileName) + ".");
@@ -124,7 +119,44 @@ void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere,
                                + ": " + FileServices::Describe(ec) + ".");
         throw ArchiveError("Cannot write the file " + Quoted(target) + " for the entry " + Quoted(name) + ": "
                            + FileServices::Describe(ec) + ".");
+    };
+    auto folderInTheWay = [&] {
+        throw ArchiveError("Cannot write the entry " + Quoted(name) + ": a folder stands at " + Quoted(target) + ".");
+    };
+
+    bool readFailed = false;
+    if (!newName.empty()) {
+        const FileServices::PathKind existing = FileServices::Lookup(target);
+        if (existing == FileServices::PathKind::Directory)
+            folderInTheWay();
+        if (const std::error_code ec = write(existing == FileServices::PathKind::Other, readFailed))
+            fail(ec, readFailed);
+        return;
     }
+
+    // The file is made only when nothing stands at the target: the creation
+    // itself is the test for an existing file, so a new file costs no
+    // separate look-up.
+    const std::error_code created = write(false, readFailed);
+    if (!created)
+        return;
+    const FileServices::PathKind existing = readFailed ? FileServices::PathKind::Missing : FileServices::Lookup(target);
+    if (existing == FileServices::PathKind::Missing)
+        fail(created, readFailed);
+    if (existing == FileServices::PathKind::Directory)
+        folderInTheWay();
+
+    switch (CurrentExtractHost().AskOverwrite(OverwriteQuestion(target), "Overwrite?")) {
+    case OverwriteAnswer::Yes:
+        break;
+    case OverwriteAnswer::No:
+        return;
+    case OverwriteAnswer::Cancel:
+        bCancel = -1;
+        return;
+    }
+    if (const std::error_code ec = write(true, readFailed))
+        fail(ec, readFailed);
 }
 
 void clsArchive::ExtractAll(const std::string& sWhere)
@@ -138,6 +170,10 @@ void clsArchive::ExtractAll(const std::string& sWhere)
 
     const std::int64_t n = files->Count();
     bCancel = 0;
+    // The archive file is opened once, at the first entry, and read for
+    // every entry: the data then always comes from the file whose directory
+    // was read, even should that file be replaced on disk meanwhile.
+    FileServices::InputFile archive;
     try {
         for (std::int64_t i = 1; i <= n; ++i) {
             if (bCancel != 0) {
@@ -145,7 +181,7 @@ void clsArchive::ExtractAll(const std::string& sWhere)
                 break;
             }
             const auto id = static_cast<std::int32_t>(i);
-            ExtractFile(id, sWhere, std::string());
+            ExtractEntry(&archive, id, sWhere, std::string());
             const std::int32_t percent = ProgressPercent(id, files->Count());
             host.SetTitle(ProgressText(percent, files->Item(id)->sFileNameRef()));
             if (!host.ProcessEvents())

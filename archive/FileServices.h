@@ -22,6 +22,8 @@ public:
     std::error_code Open(const std::string& path);
     void Close();
 
+    bool IsOpen() const;
+
     // The file's size in bytes, taken when it was opened.
     std::int64_t Size() const { return size_; }
 

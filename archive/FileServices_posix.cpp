@@ -115,6 +115,8 @@ std::error_code InputFile::Open(const std::string& path)
     return {};
 }
 
+bool InputFile::IsOpen() const { return fd_ >= 0; }
+
 void InputFile::Close()
 {
     if (fd_ >= 0)

@@ -257,6 +257,8 @@ std::error_code InputFile::Open(const std::string& path)
     return {};
 }
 
+bool InputFile::IsOpen() const { return handle_ != nullptr; }
+
 void InputFile::Close()
 {
     if (handle_ != nullptr)

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace FileServices {
+class InputFile;
+}
+
 // The program's title: the main window's caption and the start of every
 // progress text.
 inline constexpr const char* kProgramTitle = "Quorvel";
@@ -54,6 +58,11 @@ public:
     std::int32_t GetFileId(const std::string& sFileName);
 
 private:
+    // ExtractFile on the archive file held open by the caller, or, when
+    // heldArchive is null or not open, on the file opened anew.
+    void ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t lId, const std::string& sWhere,
+                      const std::string& sNewName);
+
     std::int32_t m_lNbFile = 0;
     std::int32_t m_lHeaderOffset = 0;
     std::shared_ptr<Files> m_aomFiles;

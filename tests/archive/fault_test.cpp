@@ -250,6 +250,54 @@ INSTANTIATE_TEST_SUITE_P(
                    "Cannot open the archive", 0}),
     [](const ::testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.label); });
 
+TEST_F(Faults, AnArchiveReplacedDuringExtractAllIsReadFromTheFileThatWasOpened)
+{
+    const auto a = Open(BarBuilder().Add("one", "11111").Add("two", "22222").Add("three", "33333").Build());
+    const std::string replacement = tmp.File("other.bar");
+    BarBuilder().Add("one", "xxxxx").Add("two", "yyyyy").Add("three", "zzzzz").Build().Write(replacement);
+    bool replaced = false;
+    host.onPump = [&](int pump) {
+        if (pump == 1) {
+            // Windows refuses to replace a file that is held open.
+            std::error_code ec;
+            fs::rename(replacement, archivePath, ec);
+            replaced = !ec;
+        }
+        return true;
+    };
+    a->ExtractAll(out);
+    EXPECT_EQ(Read("one") + Read("two") + Read("three"), "111112222233333");
+#ifdef _WIN32
+    if (!replaced)
+        return;
+#else
+    ASSERT_TRUE(replaced);
+#endif
+
+    // A later extraction reads the file that is there now.
+    fs::remove_all(out);
+    a->ExtractFile(2, out, "");
+    EXPECT_EQ(Read("two"), "yyyyy");
+}
+
+TEST_F(Faults, AnArchiveTruncatedDuringExtractAllFailsAtTheEntryItCut)
+{
+    const BarImage image = BarBuilder().Add("one", "11111").Add("two", "22222").Add("three", "33333").Build();
+    const auto a = Open(image);
+    host.onPump = [&](int pump) {
+        if (pump == 1)
+            fs::resize_file(archivePath, static_cast<std::uintmax_t>(image.dataPosition[1] + 1));
+        return true;
+    };
+    const std::string message = FailureOf([&] { a->ExtractAll(out); });
+    EXPECT_EQ(message, "Cannot read the entry \"two\" from the archive \"" + archivePath
+                           + "\": the file ends before the data that was to be read.");
+    EXPECT_EQ(Read("one"), "11111");
+    EXPECT_FALSE(Exists("two"));
+    EXPECT_FALSE(Exists("three"));
+    EXPECT_EQ(host.titles.back(), "Quorvel - Failed!");
+}
+
 enum class Outcome { Skipped, Written, Fails };
 
 struct NameCase {
