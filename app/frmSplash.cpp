@@ -1,12 +1,12 @@
 #include "frmSplash.h"
 
+#include "Controls.h"
 #include "modMain.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -17,23 +17,6 @@ frmSplash* g_loaded = nullptr;
 constexpr int kClientWidth = 299;
 constexpr int kClientHeight = 200;
 constexpr int kBorder = 2;
-
-// The client area: the picture, drawn from its top-left corner and clipped
-// to the area, with the link label on it.
-class ClientArea final : public QWidget {
-public:
-    ClientArea(const QPixmap& picture, QWidget* parent) : QWidget(parent), m_picture(picture) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, m_picture);
-    }
-
-private:
-    QPixmap m_picture;
-};
 
 QCursor HandCursor()
 {
@@ -50,7 +33,8 @@ frmSplash::frmSplash(const QString& sWebAddress, std::function<void()> showMain,
     , m_showMain(std::move(showMain))
     , m_timTimer(new QTimer(this))
 {
-    auto* client = new ClientArea(QPixmap(QStringLiteral(":/splash.svg")), this);
+    // The client area, filled by the picture from its top-left corner.
+    auto* client = new Picture(QStringLiteral(":/splash.svg"), false, this);
     client->setObjectName(QStringLiteral("client"));
     client->setGeometry(kBorder, kBorder, kClientWidth, kClientHeight);
     m_lblHyperLink = new QLabel(sWebAddress, client);

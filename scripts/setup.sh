@@ -6,6 +6,7 @@
 #   scripts/setup.sh bench   build + Google Benchmark
 #   scripts/setup.sh fuzz    clang with libFuzzer and the sanitizer runtimes
 #   scripts/setup.sh windows mingw-w64 cross compiler, wine, GoogleTest sources
+#   scripts/setup.sh package build + what builds and checks the Debian package
 set -euo pipefail
 
 declare -A groups=(
@@ -14,6 +15,7 @@ declare -A groups=(
   [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libbenchmark-dev tar coreutils"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
   [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest"
+  [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 dpkg-dev file librsvg2-bin desktop-file-utils"
 )
 
 wanted=()

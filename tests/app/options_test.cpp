@@ -169,7 +169,11 @@ private slots:
             QCOMPARE(options->txtPath()->text(), QString());
             QVERIFY(!options->cmdDone()->isEnabled());
             QCOMPARE(options->focusWidget(), options->cmdCancel());
+            // Enter goes to a focused button, so wait until the focus has
+            // really moved to the text box.
+            options->activateWindow();
             options->txtPath()->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(options->txtPath()));
             QTest::keyClick(options->txtPath(), Qt::Key_Return);
             QVERIFY(options->isVisible());
             QTest::keyClick(options, Qt::Key_Escape);

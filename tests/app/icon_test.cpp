@@ -1,0 +1,49 @@
+// The program's icon: the picture the window shows is the resource
+// ":/quorvel.svg", that resource is the very file installed as the desktop
+// icon, and the SVG icon engine draws it.
+
+#include "frmMain.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QtTest>
+
+class IconTest : public QObject {
+    Q_OBJECT
+
+    static QImage Render(const QIcon& icon, int size)
+    {
+        return icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+private slots:
+    void resourceIsTheInstalledIconFile()
+    {
+        QFile resource(QStringLiteral(":/quorvel.svg"));
+        QFile installed(QStringLiteral(QUORVEL_INSTALLED_ICON));
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        QVERIFY2(installed.open(QIODevice::ReadOnly), QUORVEL_INSTALLED_ICON);
+        QCOMPARE(resource.readAll(), installed.readAll());
+    }
+
+    void iconIsDrawnAtEveryMenuSize()
+    {
+        const QIcon icon(QStringLiteral(":/quorvel.svg"));
+        for (int size : {16, 32, 48, 256}) {
+            const QImage image = Render(icon, size);
+            QCOMPARE(image.size(), QSize(size, size));
+            // Not blank: the middle of the picture is opaque.
+            QVERIFY2(qAlpha(image.pixel(size / 2, size / 2)) == 255, qPrintable(QString::number(size)));
+        }
+    }
+
+    void mainWindowShowsThatIcon()
+    {
+        frmMain window;
+        QCOMPARE(Render(window.windowIcon(), 48), Render(QIcon(QStringLiteral(":/quorvel.svg")), 48));
+    }
+};
+
+QTEST_MAIN(IconTest)
+#include "icon_test.moc"
