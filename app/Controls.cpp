@@ -46,6 +46,14 @@ QItemSelectionModel::SelectionFlags EntryList::selectionCommand(const QModelInde
     return command;
 }
 
+QCursor HandCursor()
+{
+    const QPixmap hand(QStringLiteral(":/hand-cursor.svg"));
+    if (hand.isNull())
+        return QCursor(Qt::PointingHandCursor);
+    return QCursor(hand, 12, 1);
+}
+
 void AddFramePictures(QWidget* client, int width, int height)
 {
     constexpr int t = 13; // thickness of the frame

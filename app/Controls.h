@@ -2,6 +2,7 @@
 
 // Small widgets the windows are built from.
 
+#include <QCursor>
 #include <QLabel>
 #include <QListView>
 #include <QPixmap>
@@ -54,6 +55,10 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 };
+
+// The pointing hand shown over the web-address labels; its hot spot is the
+// finger tip.
+QCursor HandCursor();
 
 // The thirteen-pixel frame around a client area of the given size: corners
 // Image1 (top left), Image4 (top right), Image2 (bottom left), Image3 (bottom

@@ -121,8 +121,7 @@ void frmMain::CreateControls()
         palette.setColor(QPalette::WindowText, QColor(64, 64, 64));
         lblHyperLink->setPalette(palette);
     }
-    // The finger tip of the pointing hand is its hot spot.
-    lblHyperLink->setCursor(QCursor(QPixmap(QStringLiteral(":/hand-cursor.svg")), 12, 1));
+    lblHyperLink->setCursor(HandCursor());
     lblHyperLink->onClick = [this] { Run([this] { lblHyperLink_Click(); }); };
 }
 
@@ -240,7 +239,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 // when it is no longer a folder.
 void frmMain::Form_Load()
 {
-    modMain::sDefaultPath.clear();
     modMain::sDefaultPath = modSettings::GetSetting(kProgramTitle, "Options", "DefaultPath", "");
     if (!modMain::sDefaultPath.empty() && !QFileInfo(FromUtf8(modMain::sDefaultPath)).isDir())
         modMain::sDefaultPath.clear();

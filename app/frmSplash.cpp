@@ -18,14 +18,6 @@ constexpr int kClientWidth = 299;
 constexpr int kClientHeight = 200;
 constexpr int kBorder = 2;
 
-QCursor HandCursor()
-{
-    const QPixmap hand(QStringLiteral(":/hand-cursor.svg"));
-    if (hand.isNull())
-        return QCursor(Qt::PointingHandCursor);
-    return QCursor(hand, 12, 1);
-}
-
 } // namespace
 
 frmSplash::frmSplash(const QString& sWebAddress, std::function<void()> showMain, QWidget* parent)

@@ -6,7 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_TESTS=OFF
 cmake --build build-run --parallel
-if [[ -x build-run/app/quorvel ]]; then
-  exec build-run/app/quorvel
-fi
-echo "Built the archive engine; the program itself is not there yet."
+exec build-run/app/quorvel

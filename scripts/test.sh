@@ -16,7 +16,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 
-cmake -S . -B "$dir" -G Ninja -DQUORVEL_WERROR=ON "${flags[@]}"
+cmake -S . -B "$dir" -G Ninja -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_BUILD_APP=ON "${flags[@]}"
 cmake --build "$dir" --parallel
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$(nproc)"
