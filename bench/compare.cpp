@@ -6,7 +6,7 @@
 //                                       (alternating, median), GUI being the
 //                                       window program (quorvel_compare_gui)
 //   quorvel_compare open FILE           one timed open (a child of run)
-//   quorvel_compare extract FILE DIR    one timed open and extract all (a child)
+//   quorvel_compare extract FILE DIR    one open and timed extract all (a child)
 //
 // (a) 20,000 entries of 1 B to 8 KiB in nested folders; (b) 40 entries of 20
 // to 30 MiB; (c) 100,000 entries, for the directory alone.
@@ -401,10 +401,11 @@ int Open(const std::string& file)
 
 int Extract(const std::string& file, const std::string& where)
 {
-    const auto start = Clock::now();
     auto archive = std::make_shared<clsArchive>();
     oArchive(archive);
     archive->OpenBAR(file);
+    // The extraction alone, as the window's side times it.
+    const auto start = Clock::now();
     archive->ExtractAll(where + "/");
     const auto end = Clock::now();
     std::printf("%.3f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(), PeakKiB());
