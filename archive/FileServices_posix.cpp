@@ -1,6 +1,7 @@
 // POSIX file services of the archive engine.
 
 #include "FileServices.h"
+#include "FileServicesShared.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,12 +18,6 @@ namespace FileServices {
 namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
-
-class EndOfFileCategory : public std::error_category {
-public:
-    const char* name() const noexcept override { return "quorvel.eof"; }
-    std::string message(int) const override { return "the file ends before the data that was to be read"; }
-};
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0)
 {
@@ -77,17 +71,6 @@ std::string DirectoryOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string TemporaryName(const std::string& dir)
-{
-    static std::mt19937_64 rng{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string name = dir + ".quorvel-";
-    std::uint64_t bits = rng();
-    for (int i = 0; i < 16; ++i, bits >>= 4)
-        name += kDigits[bits & 15];
-    return name + ".tmp";
 }
 
 } // namespace
@@ -318,12 +301,6 @@ std::error_code CopyToFile(const std::string& target, bool replaceExisting, cons
     }
     return WriteWith(target, replaceExisting,
                      [&](int fd) { return CopyRange(source.fd_, pos, fd, count, sourceFailed); });
-}
-
-std::error_code UnexpectedEndOfFile()
-{
-    static const EndOfFileCategory category;
-    return {1, category};
 }
 
 std::string Describe(const std::error_code& ec)

@@ -5,6 +5,7 @@
 // extended form (\\?\C:\... or \\?\UNC\server\share\...).
 
 #include "FileServices.h"
+#include "FileServicesShared.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -20,7 +21,6 @@
 #include <climits>
 #include <memory>
 #include <new>
-#include <random>
 
 namespace FileServices {
 namespace {
@@ -78,12 +78,6 @@ const char* PortableText(int code)
     default: return nullptr;
     }
 }
-
-class EndOfFileCategory : public std::error_category {
-public:
-    const char* name() const noexcept override { return "quorvel.eof"; }
-    std::string message(int) const override { return "the file ends before the data that was to be read"; }
-};
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -195,17 +189,6 @@ std::string DirectoryOf(const std::string& path)
 {
     const auto last = path.find_last_of("\\/");
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
-
-std::string TemporaryName(const std::string& dir)
-{
-    static std::mt19937_64 rng{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string name = dir + ".quorvel-";
-    std::uint64_t bits = rng();
-    for (int i = 0; i < 16; ++i, bits >>= 4)
-        name += kDigits[bits & 15];
-    return name + ".tmp";
 }
 
 // Length of the part of path that names a root and is never created: "C:\",
@@ -418,12 +401,6 @@ std::error_code CopyToFile(const std::string& target, bool replaceExisting, cons
         return ec;
     }
     return WriteFile(target, replaceExisting, buffer.get(), count);
-}
-
-std::error_code UnexpectedEndOfFile()
-{
-    static const EndOfFileCategory category;
-    return {1, category};
 }
 
 std::string Describe(const std::error_code& ec)
