@@ -11,6 +11,7 @@
 // (a) 20,000 entries of 1 B to 8 KiB in nested folders; (b) 40 entries of 20
 // to 30 MiB; (c) 100,000 entries, for the directory alone.
 
+#include "PeakMemory.h"
 #include "BarBuilder.h"
 #include "clsArchive.h"
 
@@ -375,16 +376,6 @@ int Make(const fs::path& dir)
     return 0;
 }
 
-// The process's peak resident memory in KiB.
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 // Children: each prints its own time in milliseconds and its peak memory.
 int Open(const std::string& file)

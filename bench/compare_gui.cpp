@@ -6,6 +6,7 @@
 //   quorvel_compare_gui extract FILE DIR  Extract All of FILE (opened first,
 //                                         not timed) into DIR
 
+#include "PeakMemory.h"
 #include "frmMain.h"
 #include "modBrowseDir.h"
 #include "modMain.h"
@@ -33,15 +34,6 @@ void Trigger(frmMain& window, const char* name)
     item->trigger();
 }
 
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 [[noreturn]] void Report(Clock::time_point start, Clock::time_point end)
 {

@@ -47,14 +47,7 @@ class OpenTest : public QObject {
             names << window->ListItem(i);
         return names;
     }
-    // The enabled states of Extract, Extract All, Extract to..., Extract All to...
-    QList<bool> ExtractItems() const
-    {
-        QList<bool> states;
-        for (const char* name : {"mnuExtract", "mnuExtractAll", "mnuExtractTo", "mnuExtractAllTo"})
-            states << MenuItem(window.get(), name)->isEnabled();
-        return states;
-    }
+    QList<bool> ExtractItems() const { return ExtractItemStates(window.get()); }
 
 private slots:
     void init()

@@ -59,13 +59,7 @@ class OptionsTest : public QObject {
         return path;
     }
 
-    QList<bool> ExtractItems() const
-    {
-        QList<bool> states;
-        for (const char* name : {"mnuExtract", "mnuExtractAll", "mnuExtractTo", "mnuExtractAllTo"})
-            states << MenuItem(window.get(), name)->isEnabled();
-        return states;
-    }
+    QList<bool> ExtractItems() const { return ExtractItemStates(window.get()); }
 
 private slots:
     void init()

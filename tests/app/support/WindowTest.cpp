@@ -50,6 +50,14 @@ QAction* MenuItem(QWidget* window, const char* name)
     return window->findChild<QAction*>(QString::fromLatin1(name));
 }
 
+QList<bool> ExtractItemStates(QWidget* window)
+{
+    QList<bool> states;
+    for (const char* name : {"mnuExtract", "mnuExtractAll", "mnuExtractTo", "mnuExtractAllTo"})
+        states << MenuItem(window, name)->isEnabled();
+    return states;
+}
+
 void OpenArchive(frmMain& window, const std::string& path)
 {
     modBrowseDir::SetOpenDialogSeam([path](const std::string&, const std::string&, QWidget*) { return path; });

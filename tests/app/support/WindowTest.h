@@ -4,6 +4,7 @@
 // answering modal dialogs from a timer, watching the main window's pointer.
 
 #include <QApplication>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -67,6 +68,9 @@ class QAction;
 
 // The window's menu item (or any action) of that objectName.
 QAction* MenuItem(QWidget* window, const char* name);
+
+// The enabled states of Extract, Extract All, Extract to... and Extract All to...
+QList<bool> ExtractItemStates(QWidget* window);
 
 // File > Open with the open-file dialog answered by path.
 void OpenArchive(frmMain& window, const std::string& path);
