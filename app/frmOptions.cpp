@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -41,6 +40,8 @@ frmOptions::frmOptions(QWidget* owner)
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(433, 117);
     setModal(true);
+    auto* background = new Picture(QStringLiteral(":/options-background.svg"), false, this);
+    background->setGeometry(0, 0, 433, 117);
     AddFramePictures(this, 433, 117);
 
     m_cmdDone = Button(QStringLiteral("cmdDone"), QStringLiteral("OK"), QRect(216, 72, 77, 29), this);
@@ -109,11 +110,4 @@ void frmOptions::showEvent(QShowEvent* event)
         m_cmdDone->setFocus(Qt::TabFocusReason);
     else
         m_cmdCancel->setFocus(Qt::TabFocusReason);
-}
-
-void frmOptions::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, QPixmap(QStringLiteral(":/options-background.svg")));
-    QDialog::paintEvent(event);
 }
