@@ -30,7 +30,6 @@
 #include <QScreen>
 #include <QStringListModel>
 
-#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -455,58 +454,60 @@ void frmMain::mnuQuit_Click()
     QCoreApplication::quit();
 }
 
-void frmMain::mnuExtract_Click()
+template <class Work>
+void frmMain::WhileBusy(Work&& work)
 {
     const QPointer<frmMain> self(this);
     SetBusy(true);
-    const int position = ListIndex();
-    if (position >= 0) {
-        const std::int32_t lId = position + 1;
-        oArchive()->ExtractFile(lId, modMain::sDefaultPath, std::string());
-    }
+    work();
     if (self)
         SetBusy(false);
+}
+
+std::string frmMain::PickTarget(const char* sPrompt)
+{
+    const QPointer<frmMain> self(this);
+    const std::string folder = modBrowseDir::BrowseFolder(sPrompt, this);
+    if (folder.empty() || !self)
+        return std::string();
+    return folder + modMain::kSeparator; // appended also to a root
+}
+
+void frmMain::mnuExtract_Click()
+{
+    WhileBusy([this] {
+        const int position = ListIndex();
+        if (position >= 0)
+            oArchive()->ExtractFile(position + 1, modMain::sDefaultPath, std::string());
+    });
 }
 
 void frmMain::mnuExtractAll_Click()
 {
-    const QPointer<frmMain> self(this);
-    SetBusy(true);
     // The default folder is read anew for each entry: one chosen in the
     // preferences meanwhile takes the entries that follow.
-    oArchive()->ExtractAll(modMain::sDefaultPath);
-    if (self)
-        SetBusy(false);
+    WhileBusy([] { oArchive()->ExtractAll(modMain::sDefaultPath); });
 }
 
 void frmMain::mnuExtractTo_Click()
 {
-    const QPointer<frmMain> self(this);
-    const std::string folder = modBrowseDir::BrowseFolder("Choose a path to extract this file", this);
-    if (folder.empty() || !self)
+    const std::string sWhere = PickTarget("Choose a path to extract this file");
+    if (sWhere.empty())
         return;
-    const std::string sWhere = folder + modMain::kSeparator;
-    SetBusy(true);
-    const int position = ListIndex();
-    if (position >= 0) {
-        const std::int32_t lId = position + 1;
-        oArchive()->ExtractFile(lId, sWhere, std::string());
-    }
-    if (self)
-        SetBusy(false);
+    WhileBusy([this, &sWhere] {
+        // The selection as it is now that the picker has closed.
+        const int position = ListIndex();
+        if (position >= 0)
+            oArchive()->ExtractFile(position + 1, sWhere, std::string());
+    });
 }
 
 void frmMain::mnuExtractAllTo_Click()
 {
-    const QPointer<frmMain> self(this);
-    const std::string folder = modBrowseDir::BrowseFolder("Choose a path to extract all files in this .BAR", this);
-    if (folder.empty() || !self)
+    const std::string sWhere = PickTarget("Choose a path to extract all files in this .BAR");
+    if (sWhere.empty())
         return;
-    const std::string sWhere = folder + modMain::kSeparator;
-    SetBusy(true);
-    oArchive()->ExtractAll(sWhere);
-    if (self)
-        SetBusy(false);
+    WhileBusy([&sWhere] { oArchive()->ExtractAll(sWhere); });
 }
 
 void frmMain::mnuOptions_Click()

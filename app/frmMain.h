@@ -89,6 +89,15 @@ private:
 
     void SetBusy(bool busy);
 
+    // Runs work under the busy pointer; the default pointer follows unless
+    // the window went away meanwhile.
+    template <class Work>
+    void WhileBusy(Work&& work);
+
+    // The folder picked for an extraction, followed by the native separator;
+    // "" when the picker was cancelled or the window went away.
+    std::string PickTarget(const char* sPrompt);
+
     // Runs a handler to its end: a failure it raises is reported here, with
     // the default pointer back, and goes no further.
     template <class Handler>
