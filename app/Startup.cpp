@@ -1,8 +1,8 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "BuildInfo.h"
-#include "frmMain.h"
-#include "frmSplash.h"
+#include "app/BuildInfo.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
 
 frmSplash* ShowSplash(std::unique_ptr<frmMain>& window)
 {

@@ -1,4 +1,4 @@
-#include "TitleCoalescer.h"
+#include "app/TitleCoalescer.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,19 +1,19 @@
-#include "frmMain.h"
+#include "app/frmMain.h"
 
-#include "BuildInfo.h"
-#include "Controls.h"
-#include "frmModEdit.h"
-#include "frmOptions.h"
-#include "frmSplash.h"
-#include "TitleCoalescer.h"
-#include "modBrowseDir.h"
-#include "modHyperlink.h"
-#include "modMain.h"
-#include "modSettings.h"
+#include "app/BuildInfo.h"
+#include "app/Controls.h"
+#include "app/frmModEdit.h"
+#include "app/frmOptions.h"
+#include "app/frmSplash.h"
+#include "app/TitleCoalescer.h"
+#include "platform/modBrowseDir.h"
+#include "platform/modHyperlink.h"
+#include "app/modMain.h"
+#include "platform/modSettings.h"
 
-#include "ArchiveError.h"
-#include "GetDirPart.h"
-#include "clsArchive.h"
+#include "archive/ArchiveError.h"
+#include "archive/GetDirPart.h"
+#include "archive/clsArchive.h"
 
 #include <QAction>
 #include <QApplication>

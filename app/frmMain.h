@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Collection.h"
-#include "ExtractHost.h"
-#include "clsModLine.h"
+#include "archive/Collection.h"
+#include "archive/ExtractHost.h"
+#include "app/clsModLine.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "frmModEdit.h"
+#include "app/frmModEdit.h"
 
 #include <QFont>
 #include <QTextCursor>

@@ -1,8 +1,8 @@
-#include "frmOptions.h"
+#include "app/frmOptions.h"
 
-#include "Controls.h"
-#include "modBrowseDir.h"
-#include "modMain.h"
+#include "app/Controls.h"
+#include "platform/modBrowseDir.h"
+#include "app/modMain.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "frmSplash.h"
+#include "app/frmSplash.h"
 
-#include "Controls.h"
-#include "modMain.h"
+#include "app/Controls.h"
+#include "app/modMain.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "Startup.h"
-#include "frmMain.h"
-#include "frmSplash.h"
+#include "app/Startup.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GetDirPart.h"
+#include "archive/GetDirPart.h"
 
 #include <cstdint>
 #include <string>

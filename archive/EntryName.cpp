@@ -1,6 +1,6 @@
-#include "EntryName.h"
+#include "archive/EntryName.h"
 
-#include "GetDirPart.h"
+#include "archive/GetDirPart.h"
 
 #include <array>
 #include <cstdint>

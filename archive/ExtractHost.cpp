@@ -1,4 +1,4 @@
-#include "ExtractHost.h"
+#include "archive/ExtractHost.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Writing entries out of an archive as ordinary files.
 
-#include "ArchiveError.h"
-#include "EntryName.h"
-#include "ExtractHost.h"
-#include "FileServices.h"
-#include "clsArchive.h"
-#include "GetDirPart.h"
+#include "archive/ArchiveError.h"
+#include "archive/EntryName.h"
+#include "archive/ExtractHost.h"
+#include "archive/FileServices.h"
+#include "archive/clsArchive.h"
+#include "archive/GetDirPart.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
-#include "FileServices.h"
-#include "FileServicesShared.h"
+#include "archive/FileServices.h"
+#include "archive/FileServicesShared.h"
 
 #include <cstdint>
 #include <random>

@@ -1,7 +1,7 @@
 // POSIX file services of the archive engine.
 
-#include "FileServices.h"
-#include "FileServicesShared.h"
+#include "archive/FileServices.h"
+#include "archive/FileServicesShared.h"
 
 #include <cctype>
 #include <cerrno>

@@ -4,8 +4,8 @@
 // A path too long for the classic 260-character limit is handed over in its
 // extended form (\\?\C:\... or \\?\UNC\server\share\...).
 
-#include "FileServices.h"
-#include "FileServicesShared.h"
+#include "archive/FileServices.h"
+#include "archive/FileServicesShared.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -1,4 +1,4 @@
-#include "GetDirPart.h"
+#include "archive/GetDirPart.h"
 
 namespace modMain {
 

@@ -11,10 +11,10 @@
 // Every value of the arithmetic must fit in 32 bits, and a read may only
 // begin at 0 to 2^31 - 2.
 
-#include "ArchiveError.h"
-#include "EntryName.h"
-#include "FileServices.h"
-#include "clsArchive.h"
+#include "archive/ArchiveError.h"
+#include "archive/EntryName.h"
+#include "archive/FileServices.h"
+#include "archive/clsArchive.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "clsArchive.h"
+#include "archive/clsArchive.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Collection.h"
-#include "clsFile.h"
-#include "clsFileHeader.h"
+#include "archive/Collection.h"
+#include "archive/clsFile.h"
+#include "archive/clsFileHeader.h"
 
 #include <cstdint>
 #include <memory>

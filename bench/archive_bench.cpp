@@ -1,9 +1,9 @@
 // Speed of the archive engine: opening a large directory, and writing every
 // entry of an archive into a fresh folder.
 
-#include "BarBuilder.h"
-#include "TempDir.h"
-#include "clsArchive.h"
+#include "tests/support/BarBuilder.h"
+#include "tests/support/TempDir.h"
+#include "archive/clsArchive.h"
 
 #include <benchmark/benchmark.h>
 

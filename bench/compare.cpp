@@ -11,9 +11,9 @@
 // (a) 20,000 entries of 1 B to 8 KiB in nested folders; (b) 40 entries of 20
 // to 30 MiB; (c) 100,000 entries, for the directory alone.
 
-#include "PeakMemory.h"
-#include "BarBuilder.h"
-#include "clsArchive.h"
+#include "bench/PeakMemory.h"
+#include "tests/support/BarBuilder.h"
+#include "archive/clsArchive.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,10 +6,10 @@
 //   quorvel_compare_gui extract FILE DIR  Extract All of FILE (opened first,
 //                                         not timed) into DIR
 
-#include "PeakMemory.h"
-#include "frmMain.h"
-#include "modBrowseDir.h"
-#include "modMain.h"
+#include "bench/PeakMemory.h"
+#include "app/frmMain.h"
+#include "platform/modBrowseDir.h"
+#include "app/modMain.h"
 
 #include <QAction>
 #include <QApplication>

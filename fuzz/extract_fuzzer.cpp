@@ -9,10 +9,10 @@
 // Byte 0 of the input, which the reader never looks at, picks the answer to
 // the overwrite questions (Yes, No or Cancel).
 
-#include "ArchiveError.h"
-#include "ExtractHost.h"
-#include "TempDir.h"
-#include "clsArchive.h"
+#include "archive/ArchiveError.h"
+#include "archive/ExtractHost.h"
+#include "tests/support/TempDir.h"
+#include "archive/clsArchive.h"
 
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>

@@ -2,7 +2,7 @@
 // the only argument: small, valid archives that reach the reader's and the
 // extraction's paths, built with the tests' archive builder.
 
-#include "BarBuilder.h"
+#include "tests/support/BarBuilder.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "modBrowseDir.h"
+#include "platform/modBrowseDir.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "modHyperlink.h"
+#include "platform/modHyperlink.h"
 
 #include <QDesktopServices>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "modSettings.h"
+#include "platform/modSettings.h"
 
 #include <QSettings>
 

@@ -1,15 +1,15 @@
 // The real overwrite question and About box, the web link, and the
 // shortcuts of the menu items.
 
-#include "frmMain.h"
-#include "modBrowseDir.h"
-#include "modHyperlink.h"
-#include "modMain.h"
+#include "app/frmMain.h"
+#include "platform/modBrowseDir.h"
+#include "platform/modHyperlink.h"
+#include "app/modMain.h"
 
-#include "TempDir.h"
-#include "WindowTest.h"
+#include "tests/support/TempDir.h"
+#include "tests/app/support/WindowTest.h"
 
-#include "clsArchive.h"
+#include "archive/clsArchive.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,14 +1,14 @@
 // The four Extract commands, the engine's host in the main window, and
 // commands run while an extraction of all entries processes events.
 
-#include "frmMain.h"
-#include "modBrowseDir.h"
-#include "modMain.h"
+#include "app/frmMain.h"
+#include "platform/modBrowseDir.h"
+#include "app/modMain.h"
 
-#include "TempDir.h"
-#include "WindowTest.h"
+#include "tests/support/TempDir.h"
+#include "tests/app/support/WindowTest.h"
 
-#include "clsArchive.h"
+#include "archive/clsArchive.h"
 
 #include <QAction>
 #include <QListView>

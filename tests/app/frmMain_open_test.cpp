@@ -1,15 +1,15 @@
 // The main window as it is created, and File > Open.
 
-#include "Controls.h"
-#include "frmMain.h"
-#include "modBrowseDir.h"
-#include "modMain.h"
+#include "app/Controls.h"
+#include "app/frmMain.h"
+#include "platform/modBrowseDir.h"
+#include "app/modMain.h"
 
-#include "BarBuilder.h"
-#include "TempDir.h"
-#include "WindowTest.h"
+#include "tests/support/BarBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/app/support/WindowTest.h"
 
-#include "clsArchive.h"
+#include "archive/clsArchive.h"
 
 #include <QAction>
 #include <QLabel>

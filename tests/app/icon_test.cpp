@@ -2,7 +2,7 @@
 // ":/quorvel.svg", that resource is the very file installed as the desktop
 // icon, and the SVG icon engine draws it.
 
-#include "frmMain.h"
+#include "app/frmMain.h"
 
 #include <QFile>
 #include <QIcon>

@@ -1,8 +1,8 @@
-#include "TestSettings.h"
+#include "tests/app/support/TestSettings.h"
 
 #include <QtTest>
-#include "clsModLine.h"
-#include "frmModEdit.h"
+#include "app/clsModLine.h"
+#include "app/frmModEdit.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -1,14 +1,14 @@
 // Mouse releases over the entry list build and complete mod lines, written
 // into the hidden editor window.
 
-#include "frmMain.h"
-#include "frmModEdit.h"
-#include "modMain.h"
+#include "app/frmMain.h"
+#include "app/frmModEdit.h"
+#include "app/modMain.h"
 
-#include "TestSettings.h"
-#include "WindowTest.h"
+#include "tests/app/support/TestSettings.h"
+#include "tests/app/support/WindowTest.h"
 
-#include "clsArchive.h"
+#include "archive/clsArchive.h"
 
 #include <QFile>
 #include <QListView>

@@ -1,14 +1,14 @@
 // Options > Preferences...: the dialog, and the Extract items after it.
 
-#include "frmMain.h"
-#include "frmOptions.h"
-#include "modBrowseDir.h"
-#include "modMain.h"
+#include "app/frmMain.h"
+#include "app/frmOptions.h"
+#include "platform/modBrowseDir.h"
+#include "app/modMain.h"
 
-#include "TestSettings.h"
-#include "WindowTest.h"
+#include "tests/app/support/TestSettings.h"
+#include "tests/app/support/WindowTest.h"
 
-#include "clsArchive.h"
+#include "archive/clsArchive.h"
 
 #include <QAction>
 #include <QDir>

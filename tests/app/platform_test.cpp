@@ -1,10 +1,10 @@
 // The shell dialogs and the opening of the web address: the path cleaning,
 // the test seams, and the real dialogs answered from a timer.
 
-#include "modBrowseDir.h"
-#include "modHyperlink.h"
+#include "platform/modBrowseDir.h"
+#include "platform/modHyperlink.h"
 
-#include "WindowTest.h"
+#include "tests/app/support/WindowTest.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

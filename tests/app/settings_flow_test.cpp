@@ -1,20 +1,20 @@
 // The default extract folder: read when the main window loads, stored when
 // it unloads, and the end of the program that follows.
 
-#include "frmMain.h"
-#include "frmModEdit.h"
-#include "frmOptions.h"
-#include "frmSplash.h"
-#include "modBrowseDir.h"
-#include "modMain.h"
-#include "modSettings.h"
+#include "app/frmMain.h"
+#include "app/frmModEdit.h"
+#include "app/frmOptions.h"
+#include "app/frmSplash.h"
+#include "platform/modBrowseDir.h"
+#include "app/modMain.h"
+#include "platform/modSettings.h"
 
-#include "TestSettings.h"
-#include "WindowTest.h"
+#include "tests/app/support/TestSettings.h"
+#include "tests/app/support/WindowTest.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
-#include "clsArchive.h"
+#include "archive/clsArchive.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "TestSettings.h"
+#include "tests/app/support/TestSettings.h"
 
 #include <QtTest>
-#include "modSettings.h"
+#include "platform/modSettings.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
-#include "TestSettings.h"
+#include "tests/app/support/TestSettings.h"
 
 #include <QtTest>
-#include "frmSplash.h"
-#include "modMain.h"
+#include "app/frmSplash.h"
+#include "app/modMain.h"
 
 #include <QLabel>
 #include <QPointer>

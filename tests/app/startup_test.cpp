@@ -1,17 +1,17 @@
 // From the splash window to the main window, and the web address opened
 // after a click on the splash window's link.
 
-#include "BuildInfo.h"
-#include "Startup.h"
-#include "frmMain.h"
-#include "frmOptions.h"
-#include "frmSplash.h"
-#include "modHyperlink.h"
-#include "modMain.h"
-#include "modSettings.h"
+#include "app/BuildInfo.h"
+#include "app/Startup.h"
+#include "app/frmMain.h"
+#include "app/frmOptions.h"
+#include "app/frmSplash.h"
+#include "platform/modHyperlink.h"
+#include "app/modMain.h"
+#include "platform/modSettings.h"
 
-#include "TestSettings.h"
-#include "WindowTest.h"
+#include "tests/app/support/TestSettings.h"
+#include "tests/app/support/WindowTest.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,13 +2,13 @@
 // is set in order, but at most one per display frame reaches the screen, and
 // the last one set is what stays.
 
-#include "TitleCoalescer.h"
-#include "frmMain.h"
-#include "modMain.h"
+#include "app/TitleCoalescer.h"
+#include "app/frmMain.h"
+#include "app/modMain.h"
 
-#include "WindowTest.h"
+#include "tests/app/support/WindowTest.h"
 
-#include "clsArchive.h"
+#include "archive/clsArchive.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BarBuilder.h"
-#include "ScriptedHost.h"
-#include "TempDir.h"
-#include "clsArchive.h"
+#include "tests/support/BarBuilder.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TempDir.h"
+#include "archive/clsArchive.h"
 
 #include <gtest/gtest.h>
 

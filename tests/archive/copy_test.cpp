@@ -1,7 +1,7 @@
 // Entries of every size, on page boundaries of the archive or not, come out
 // byte for byte through the kernel's copy.
 
-#include "ArchiveTest.h"
+#include "tests/archive/ArchiveTest.h"
 
 using bartest::BarBuilder;
 

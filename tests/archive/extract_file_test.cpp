@@ -1,7 +1,7 @@
-#include "ArchiveTest.h"
+#include "tests/archive/ArchiveTest.h"
 
-#include "ArchiveError.h"
-#include "GetDirPart.h"
+#include "archive/ArchiveError.h"
+#include "archive/GetDirPart.h"
 
 #include <climits>
 #include <functional>

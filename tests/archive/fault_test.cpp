@@ -3,9 +3,9 @@
 // must not or cannot become files. Each is a clear error or a skip; the
 // program goes on; nothing is written outside the target folder.
 
-#include "ArchiveTest.h"
+#include "tests/archive/ArchiveTest.h"
 
-#include "ArchiveError.h"
+#include "archive/ArchiveError.h"
 
 #include <cerrno>
 #include <cstring>

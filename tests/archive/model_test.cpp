@@ -1,6 +1,6 @@
-#include "ArchiveTest.h"
+#include "tests/archive/ArchiveTest.h"
 
-#include "ArchiveError.h"
+#include "archive/ArchiveError.h"
 
 #include <vector>
 

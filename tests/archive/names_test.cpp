@@ -1,5 +1,5 @@
-#include "EntryName.h"
-#include "GetDirPart.h"
+#include "archive/EntryName.h"
+#include "archive/GetDirPart.h"
 
 #include <gtest/gtest.h>
 

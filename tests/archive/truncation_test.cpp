@@ -3,9 +3,9 @@
 // clear error. Under the sanitizer build this also shows that no read leaves
 // the file's bytes.
 
-#include "ArchiveTest.h"
+#include "tests/archive/ArchiveTest.h"
 
-#include "ArchiveError.h"
+#include "archive/ArchiveError.h"
 
 #include <climits>
 #include <optional>

@@ -2,7 +2,7 @@
 // paths past the classic 260-character limit, and replacing files that
 // Windows holds back.
 
-#include "ArchiveTest.h"
+#include "tests/archive/ArchiveTest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // they say: refused on Windows before anything is made, ordinary names
 // elsewhere.
 
-#include "ArchiveTest.h"
-#include "EntryName.h"
+#include "tests/archive/ArchiveTest.h"
+#include "archive/EntryName.h"
 
 #include <gtest/gtest.h>
 

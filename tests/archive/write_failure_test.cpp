@@ -1,9 +1,9 @@
 // Real write failures: a small file-size limit makes every write past it fail
 // with "file too large" (SIGXFSZ ignored, so the process goes on).
 
-#include "ArchiveTest.h"
+#include "tests/archive/ArchiveTest.h"
 
-#include "ArchiveError.h"
+#include "archive/ArchiveError.h"
 
 #ifndef _WIN32
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "BarBuilder.h"
+#include "tests/support/BarBuilder.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExtractHost.h"
+#include "archive/ExtractHost.h"
 
 #include <deque>
 #include <functional>

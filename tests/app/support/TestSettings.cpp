@@ -1,9 +1,9 @@
 // Compiled into every window test program, so that the settings store is
 // moved away from the user's own before anything can touch it.
 
-#include "TestSettings.h"
+#include "tests/app/support/TestSettings.h"
 
-#include "modSettings.h"
+#include "platform/modSettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

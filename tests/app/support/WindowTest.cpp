@@ -1,10 +1,10 @@
-#include "WindowTest.h"
+#include "tests/app/support/WindowTest.h"
 
-#include "frmMain.h"
-#include "modBrowseDir.h"
+#include "app/frmMain.h"
+#include "platform/modBrowseDir.h"
 
-#include "BarBuilder.h"
-#include "TempDir.h"
+#include "tests/support/BarBuilder.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QEvent>
