@@ -11,20 +11,6 @@
 
 namespace {
 
-// A text in quotes for a message; a zero character, which a message box
-// would cut the text at, is shown as the symbol for null.
-std::string Quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '\0')
-            out += "\xE2\x90\x80"; // U+2400 in UTF-8
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
 std::string OverwriteQuestion(const std::string& target)
 {
     return "The file " + target + " already exists.\r\n\r\nDo you want to replace it?";

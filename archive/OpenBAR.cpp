@@ -63,7 +63,7 @@ public:
 
     [[noreturn]] void Damaged(const std::string& why) const
     {
-        throw ArchiveError("The archive \"" + path_ + "\" is damaged: " + why + ".");
+        throw ArchiveError("The archive " + Quoted(path_) + " is damaged: " + why + ".");
     }
 
     std::int32_t Fit(std::int64_t value, Subject s) const
@@ -93,7 +93,7 @@ public:
     {
         CheckInside(pos, static_cast<std::int64_t>(count), s);
         if (const std::error_code ec = file_.ReadAt(pos, out, count))
-            throw ArchiveError("Cannot read the archive \"" + path_ + "\": " + FileServices::Describe(ec) + ".");
+            throw ArchiveError("Cannot read the archive " + Quoted(path_) + ": " + FileServices::Describe(ec) + ".");
     }
 
     // count bytes at pos, through the window.
@@ -149,7 +149,7 @@ void clsArchive::OpenBAR(const std::string& sFileName)
 
     FileServices::InputFile file;
     if (const std::error_code ec = file.Open(path))
-        throw ArchiveError("Cannot open the archive \"" + path + "\": " + FileServices::Describe(ec) + ".");
+        throw ArchiveError("Cannot open the archive " + Quoted(path) + ": " + FileServices::Describe(ec) + ".");
 
     try {
         DirectoryReader reader(file, path);
@@ -235,6 +235,6 @@ void clsArchive::OpenBAR(const std::string& sFileName)
             files->Add(std::move(entry));
         }
     } catch (const std::bad_alloc&) {
-        throw ArchiveError("Not enough memory to read the directory of the archive \"" + path + "\".");
+        throw ArchiveError("Not enough memory to read the directory of the archive " + Quoted(path) + ".");
     }
 }
