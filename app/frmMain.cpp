@@ -40,7 +40,7 @@ constexpr int kClientHeight = 353;
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString ProgramTitle() { return QString::fromLatin1(kProgramTitle); }
+QString ProgramTitle() { return QString::fromLatin1(BuildInfo::kProgramTitle); }
 
 } // namespace
 
@@ -238,7 +238,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 // when it is no longer a folder.
 void frmMain::Form_Load()
 {
-    modMain::sDefaultPath = modSettings::GetSetting(kProgramTitle, "Options", "DefaultPath", "");
+    modMain::sDefaultPath = modSettings::GetSetting(BuildInfo::kProgramTitle, "Options", "DefaultPath", "");
     if (!modMain::sDefaultPath.empty() && !QFileInfo(FromUtf8(modMain::sDefaultPath)).isDir())
         modMain::sDefaultPath.clear();
 }
@@ -264,7 +264,7 @@ void frmMain::Form_Unload()
     m_bUnloaded = true;
     const QPointer<frmMain> self(this);
     try {
-        modSettings::SaveSetting(kProgramTitle, "Options", "DefaultPath", modMain::sDefaultPath);
+        modSettings::SaveSetting(BuildInfo::kProgramTitle, "Options", "DefaultPath", modMain::sDefaultPath);
     } catch (const std::exception& failure) {
         // Reported; the program ends all the same.
         if (self)

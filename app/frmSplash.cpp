@@ -1,5 +1,6 @@
 #include "app/frmSplash.h"
 
+#include "app/BuildInfo.h"
 #include "app/Controls.h"
 #include "app/modMain.h"
 
@@ -33,7 +34,7 @@ frmSplash::frmSplash(const QString& sWebAddress, std::function<void()> showMain,
 
     g_loaded = this;
     setObjectName(QStringLiteral("frmSplash"));
-    setWindowTitle(QStringLiteral("Quorvel"));
+    setWindowTitle(QString::fromLatin1(BuildInfo::kProgramTitle));
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     setLineWidth(kBorder);
     setFixedSize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);

@@ -1,3 +1,4 @@
+#include "app/BuildInfo.h"
 #include "app/Startup.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
@@ -10,8 +11,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quorvel"));
-    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setOrganizationName(QString::fromLatin1(BuildInfo::kProgramTitle));
+    QApplication::setApplicationName(QString::fromLatin1(BuildInfo::kProgramTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvel.svg")));
     // The program ends when the main window unloads, not when its last
     // visible window goes.
