@@ -10,6 +10,7 @@
 #include "platform/modHyperlink.h"
 #include "app/modMain.h"
 #include "platform/modSettings.h"
+#include "platform/Utf8.h"
 
 #include "archive/ArchiveError.h"
 #include "archive/GetDirPart.h"
@@ -38,7 +39,6 @@ namespace {
 constexpr int kClientWidth = 433;
 constexpr int kClientHeight = 353;
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString ProgramTitle() { return QString::fromLatin1(BuildInfo::kProgramTitle); }
 

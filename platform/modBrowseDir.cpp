@@ -1,4 +1,5 @@
 #include "platform/modBrowseDir.h"
+#include "platform/Utf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,14 +16,6 @@ namespace {
 
 BrowseFolderSeam g_browseFolderSeam;
 OpenDialogSeam g_openDialogSeam;
-
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string ToUtf8(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // A chosen path in native form; a folder loses a trailing separator unless
 // it is a root.
