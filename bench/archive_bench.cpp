@@ -40,7 +40,7 @@ void BM_OpenBAR(benchmark::State& state)
     for (auto _ : state) {
         auto a = std::make_shared<clsArchive>();
         a->OpenBAR(archive.path);
-        benchmark::DoNotOptimize(a->aomFiles()->Count());
+        benchmark::DoNotOptimize(a->lNbFile());
         state.PauseTiming();
         a.reset(); // releasing the records is not part of the open
         state.ResumeTiming();

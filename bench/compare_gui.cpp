@@ -1,45 +1,43 @@
 // The main window's side of the comparison (a child of quorvel_compare run),
-// offscreen. Each mode prints its own time in milliseconds on stdout.
-//   quorvel_compare_gui open FILE         File > Open of FILE, until the list
-//                                         is filled, its first entry selected
-//                                         and the pending events processed
+// offscreen, driven through its menus and the file-open dialog's seam.
+//   quorvel_compare_gui open FILE         File > Open of FILE, timed until the
+//                                         list shows its entries, the first one
+//                                         selected, and the pending events
+//                                         are processed
 //   quorvel_compare_gui extract FILE DIR  Extract All of FILE (opened first,
 //                                         not timed) into DIR
+// Each prints its report (bench/ChildReport.h); the count is the list's rows.
 
-#include "bench/PeakMemory.h"
+#include "bench/ChildReport.h"
 #include "app/frmMain.h"
 #include "platform/modBrowseDir.h"
 #include "app/modMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+[[noreturn]] void Fail(const std::string& why)
+{
+    std::fprintf(stderr, "quorvel_compare_gui: %s\n", why.c_str());
+    std::exit(1);
+}
+
 void Trigger(frmMain& window, const char* name)
 {
     auto* item = window.findChild<QAction*>(QString::fromLatin1(name));
-    if (item == nullptr || !item->isEnabled()) {
-        std::fprintf(stderr, "quorvel_compare_gui: %s cannot be chosen\n", name);
-        std::exit(1);
-    }
+    if (item == nullptr || !item->isEnabled())
+        Fail(std::string(name) + " cannot be chosen");
     item->trigger();
-}
-
-
-[[noreturn]] void Report(Clock::time_point start, Clock::time_point end)
-{
-    std::printf("%.3f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(), PeakKiB());
-    std::fflush(stdout);
-    std::_Exit(0); // no settings are stored, nothing is released one by one
 }
 
 } // namespace
@@ -60,29 +58,31 @@ int main(int argc, char* argv[])
     window.show();
     QCoreApplication::processEvents();
     modBrowseDir::SetOpenDialogSeam([file](const std::string&, const std::string&, QWidget*) { return file; });
+    auto* list = window.findChild<QListView*>(QStringLiteral("lstFiles"));
+    if (list == nullptr)
+        Fail("the window has no list lstFiles");
+    auto rows = [list] { return list->model() != nullptr ? list->model()->rowCount() : 0; };
 
     if (mode == "open") {
+        const long base = PeakKiB();
         const auto start = Clock::now();
         Trigger(window, "mnuOpen");
         QCoreApplication::processEvents();
         const auto end = Clock::now();
-        if (window.ListCount() == 0 || window.ListIndex() != 0) {
-            std::fprintf(stderr, "quorvel_compare_gui: the list was not filled\n");
-            return 1;
-        }
-        Report(start, end);
+        const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+        if (rows() == 0 || selected.size() != 1 || selected.front().row() != 0)
+            Fail("the list does not show the archive with its first entry selected");
+        ReportAndExit(MsSince(start, end), base, rows());
     }
 
     modMain::sDefaultPath = std::string(argv[3]) + "/";
     Trigger(window, "mnuOpen");
     QCoreApplication::processEvents();
+    const long base = PeakKiB();
     const auto start = Clock::now();
     Trigger(window, "mnuExtractAll");
     const auto end = Clock::now();
-    if (window.windowTitle() != QStringLiteral("Quorvel - Done!")) {
-        std::fprintf(stderr, "quorvel_compare_gui: the extraction ended with \"%s\"\n",
-                     window.windowTitle().toUtf8().constData());
-        return 1;
-    }
-    Report(start, end);
+    if (!window.windowTitle().endsWith(QStringLiteral(" - Done!")))
+        Fail("the extraction ended with \"" + window.windowTitle().toStdString() + "\"");
+    ReportAndExit(MsSince(start, end), base, rows());
 }
