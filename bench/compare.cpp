@@ -87,47 +87,152 @@ struct Contents {
     std::uintmax_t bytes = 0;
 };
 
-Contents MakeSmallFiles(const fs::path& path)
+// The same files as a tar archive (ustar), written while the .bar archive
+// is made: each folder before its first file, the data padded to 512 bytes.
+class TarWriter {
+public:
+    explicit TarWriter(const fs::path& path) : m_path(path), m_out(path, std::ios::binary | std::ios::trunc) {}
+
+    // The header of a file of size bytes named by an archive entry name
+    // ("\" between folders); its data follows through Write.
+    void Begin(const std::string& entryName, std::uintmax_t size)
+    {
+        std::string name = entryName;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+            const std::string folder = name.substr(0, slash + 1);
+            if (folder.size() > m_folder.size() || name.compare(0, folder.size(), m_folder, 0, folder.size()) != 0) {
+                Header(folder, 0, '5');
+                m_folder = folder;
+            }
+        }
+        Header(name, size, '0');
+    }
+
+    void Write(const char* data, std::size_t count)
+    {
+        m_out.write(data, static_cast<std::streamsize>(count));
+        m_written += count;
+    }
+
+    void End()
+    {
+        Pad(512);
+        const std::string zeros(1024, '\0');
+        Write(zeros.data(), zeros.size());
+        Pad(10240);
+        m_out.close();
+        if (!m_out)
+            throw std::runtime_error("cannot write " + m_path.string());
+    }
+
+private:
+    void Header(const std::string& name, std::uintmax_t size, char type)
+    {
+        Pad(512);
+        if (name.size() > 100)
+            throw std::runtime_error("tar: the name " + name + " is too long for a plain header");
+        char h[512] = {};
+        std::memcpy(h, name.data(), name.size());
+        std::snprintf(h + 100, 8, "%07o", type == '5' ? 0755u : 0644u);
+        std::snprintf(h + 108, 8, "%07o", 0u);
+        std::snprintf(h + 116, 8, "%07o", 0u);
+        std::snprintf(h + 124, 12, "%011jo", size);
+        std::snprintf(h + 136, 12, "%011o", 1700000000u);
+        h[156] = type;
+        std::memcpy(h + 257, "ustar\0" "00", 8);
+        std::memcpy(h + 265, "root", 4);
+        std::memcpy(h + 297, "root", 4);
+        std::memset(h + 148, ' ', 8);
+        unsigned sum = 0;
+        for (const char c : h)
+            sum += static_cast<unsigned char>(c);
+        std::snprintf(h + 148, 8, "%06o", sum);
+        Write(h, sizeof h);
+    }
+
+    void Pad(std::uintmax_t block)
+    {
+        const std::string zeros(static_cast<std::size_t>((block - m_written % block) % block), '\0');
+        Write(zeros.data(), zeros.size());
+    }
+
+    fs::path m_path;
+    std::ofstream m_out;
+    std::uintmax_t m_written = 0;
+    std::string m_folder; // the folder of the last file
+};
+
+// A .bar archive and its tar twin being made from entries of small data.
+class ArchivePair {
+public:
+    ArchivePair(const fs::path& dir, const std::string& name, bool withTar)
+        : m_bar(dir / (name + ".bar"))
+    {
+        if (withTar)
+            m_tar.emplace(dir / (name + ".tar"));
+    }
+
+    void Add(const std::string& name, const std::string& data)
+    {
+        m_builder.Add(name, data);
+        if (m_tar) {
+            m_tar->Begin(name, data.size());
+            m_tar->Write(data.data(), data.size());
+        }
+        ++m_contents.files;
+        m_contents.bytes += data.size();
+    }
+
+    Contents Close()
+    {
+        m_builder.Build().Write(m_bar.string());
+        if (m_tar)
+            m_tar->End();
+        return m_contents;
+    }
+
+private:
+    fs::path m_bar;
+    bartest::BarBuilder m_builder;
+    std::optional<TarWriter> m_tar;
+    Contents m_contents;
+};
+
+Contents MakeSmallFiles(const fs::path& dir)
 {
-    bartest::BarBuilder builder;
+    ArchivePair out(dir, "a", true);
     Lcg g{1};
     std::string data;
     char name[64];
-    Contents c;
     for (std::size_t i = 0; i < 20000; ++i) {
         std::snprintf(name, sizeof name, "art%02zu\\set%02zu\\item%05zu.dat", i / 1000, (i / 100) % 10, i);
         Fill(data, 1 + g.Next() % 8192, i);
-        builder.Add(name, data);
-        ++c.files;
-        c.bytes += data.size();
+        out.Add(name, data);
     }
-    builder.Build().Write(path.string());
-    return c;
+    return out.Close();
 }
 
-Contents MakeManyEntries(const fs::path& path, std::size_t count)
+Contents MakeManyEntries(const fs::path& dir, const std::string& archive, std::size_t count, bool withTar)
 {
-    bartest::BarBuilder builder;
+    ArchivePair out(dir, archive, withTar);
     Lcg g{3};
     std::string data;
     char name[64];
-    Contents c;
     for (std::size_t i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "data%04zu\\entry%07zu.bin", i / 500, i);
         Fill(data, g.Next() % 64, i);
-        builder.Add(name, data);
-        ++c.files;
-        c.bytes += data.size();
+        out.Add(name, data);
     }
-    builder.Build().Write(path.string());
-    return c;
+    return out.Close();
 }
 
 // Archives of large entries: the directory is built by the archive builder
 // with empty entries, then the data positions and lengths are set and the
-// data is streamed after the directory, a few MiB at a time.
+// data is streamed after the directory, a few MiB at a time (and into the
+// tar twin when there is one).
 Contents WriteLargeEntries(const fs::path& path, const std::vector<std::string>& names,
-                           const std::vector<std::size_t>& sizes)
+                           const std::vector<std::size_t>& sizes, TarWriter* tar = nullptr)
 {
     bartest::BarBuilder builder;
     for (const std::string& name : names)
@@ -144,10 +249,14 @@ Contents WriteLargeEntries(const fs::path& path, const std::vector<std::string>&
     std::string data;
     Contents c;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (tar != nullptr)
+            tar->Begin(names[i], sizes[i]);
         for (std::size_t done = 0; done < sizes[i];) {
             const std::size_t chunk = std::min(8 * kMiB, sizes[i] - done);
             Fill(data, chunk, 1000 + i * 4096 + done / kMiB);
             out.write(data.data(), static_cast<std::streamsize>(chunk));
+            if (tar != nullptr)
+                tar->Write(data.data(), chunk);
             done += chunk;
         }
         ++c.files;
@@ -156,10 +265,12 @@ Contents WriteLargeEntries(const fs::path& path, const std::vector<std::string>&
     out.close();
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
+    if (tar != nullptr)
+        tar->End();
     return c;
 }
 
-Contents MakeLargeFiles(const fs::path& path)
+Contents MakeLargeFiles(const fs::path& dir)
 {
     Lcg g{2};
     std::vector<std::string> names;
@@ -170,7 +281,8 @@ Contents MakeLargeFiles(const fs::path& path)
         names.emplace_back(name);
         sizes.push_back((20u << 20) + g.Next() % (10u << 20));
     }
-    return WriteLargeEntries(path, names, sizes);
+    TarWriter tar(dir / "b.tar");
+    return WriteLargeEntries(dir / "b.bar", names, sizes, &tar);
 }
 
 // --- child processes -------------------------------------------------------
@@ -773,18 +885,21 @@ int Run(const fs::path& dir, int runs, bool huge)
 int Make(const fs::path& dir, bool huge)
 {
     fs::create_directories(dir);
-    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     std::ofstream manifest(dir / "manifest.txt");
     auto made = [&](const char* name, const char* what, const Contents& c) {
         const fs::path file = dir / (std::string(name) + ".bar");
-        std::printf("  %s.bar: %s, %.1f MB\n", name, what, static_cast<double>(fs::file_size(file)) / 1e6);
+        const fs::path tar = dir / (std::string(name) + ".tar");
+        std::printf("  %s.bar: %s, %.1f MB", name, what, static_cast<double>(fs::file_size(file)) / 1e6);
+        if (fs::exists(tar))
+            std::printf(" (the same files as %s.tar, %.1f MB)", name, static_cast<double>(fs::file_size(tar)) / 1e6);
+        std::printf("\n");
         std::fflush(stdout);
         manifest << name << ' ' << c.files << ' ' << c.bytes << '\n';
     };
-    made("a", "20,000 entries of 1 B to 8 KiB", MakeSmallFiles(dir / "a.bar"));
-    made("b", "40 entries of 20 to 30 MiB", MakeLargeFiles(dir / "b.bar"));
-    made("c", "300,000 entries", MakeManyEntries(dir / "c.bar", 300000));
-    made("d", "1,000,000 entries", MakeManyEntries(dir / "d.bar", 1000000));
+    made("a", "20,000 entries of 1 B to 8 KiB", MakeSmallFiles(dir));
+    made("b", "40 entries of 20 to 30 MiB", MakeLargeFiles(dir));
+    made("c", "300,000 entries", MakeManyEntries(dir, "c", 300000, true));
+    made("d", "1,000,000 entries", MakeManyEntries(dir, "d", 1000000, false));
     made("e", "one entry of 400 MiB", WriteLargeEntries(dir / "e.bar", {"video\\big.bik"}, {kBigEntry}));
     if (huge) {
         const std::uintmax_t free = FreeBytes(dir);
@@ -793,19 +908,6 @@ int Make(const fs::path& dir, bool huge)
                         static_cast<double>(free) / 1e9);
         else
             made("f", "one entry of 2047 MiB", WriteLargeEntries(dir / "f.bar", {"video\\huge.bik"}, {kHugeEntry}));
-    }
-    // The same files as tar archives: each archive extracted, then packed.
-    for (const char* name : {"a", "b", "c"}) {
-        const fs::path tree = dir / (std::string("tree-") + name);
-        fs::remove_all(tree);
-        fs::create_directories(tree);
-        Spawn({(bin / "quorvel_floor").string(), "extract", (dir / (std::string(name) + ".bar")).string(),
-               tree.string()});
-        const std::string tar = (dir / (std::string(name) + ".tar")).string();
-        Spawn({"tar", "-cf", tar, "-C", tree.string(), "."});
-        fs::remove_all(tree);
-        std::printf("  %s.tar: the same files for tar, %.1f MB\n", name, static_cast<double>(fs::file_size(tar)) / 1e6);
-        std::fflush(stdout);
     }
     manifest.close();
     if (!manifest)
