@@ -577,8 +577,13 @@ public:
     }
     ~Tmpfs()
     {
-        if (m_mounted)
+        if (!m_mounted)
+            return;
+        try {
             (void)Spawn({"umount", m_dir.string()});
+        } catch (const std::exception& e) {
+            std::printf("  %s: unmount it by hand\n", e.what());
+        }
     }
     Tmpfs(const Tmpfs&) = delete;
     Tmpfs& operator=(const Tmpfs&) = delete;
@@ -866,20 +871,32 @@ int Run(const fs::path& dir, int runs, bool huge)
                 "times as it does for root. Peak memory above the open: the child's peak minus its peak with the\n"
                 "archive open, before the extraction.\n");
     Runner r(dir, runs);
-    r.OpenDirectory();
-    r.WindowOpen();
-    r.ExtractLarge();
-    r.ExtractSmall();
-    r.ExtractToTmpfs("e", "400 MiB");
+    // A part that fails says why and the others still run.
+    int failed = 0;
+    auto part = [&](const std::function<void()>& measure) {
+        try {
+            measure();
+        } catch (const std::exception& e) {
+            std::printf("  FAILED: %s\n", e.what());
+            ++failed;
+        }
+    };
+    part([&] { r.OpenDirectory(); });
+    part([&] { r.WindowOpen(); });
+    part([&] { r.ExtractLarge(); });
+    part([&] { r.ExtractSmall(); });
+    part([&] { r.ExtractToTmpfs("e", "400 MiB"); });
     if (huge)
-        r.ExtractToTmpfs("f", "2047 MiB");
+        part([&] { r.ExtractToTmpfs("f", "2047 MiB"); });
     else
         std::printf("\n  (an entry of 2047 MiB is measured too with --2gib)\n");
     fs::remove_all(dir / "target");
     r.Summary();
     std::printf("load average %.1f at the end; %.0f s in all\n", LoadAverage(),
                 std::chrono::duration<double>(Clock::now() - start).count());
-    return 0;
+    if (failed > 0)
+        std::printf("%d of the parts failed: their figures are missing\n", failed);
+    return failed > 0 ? 1 : 0;
 }
 
 int Make(const fs::path& dir, bool huge)
