@@ -235,12 +235,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Reads the default extract folder stored by the last run, and forgets it
-// when it is no longer a folder.
+// when it is no longer a folder. Entry names are appended to the folder as
+// they are, so one stored without its trailing separator (by hand, or by
+// another version) gets one, as a picked folder does.
 void frmMain::Form_Load()
 {
-    modMain::sDefaultPath = modSettings::GetSetting(BuildInfo::kProgramTitle, "Options", "DefaultPath", "");
-    if (!modMain::sDefaultPath.empty() && !QFileInfo(FromUtf8(modMain::sDefaultPath)).isDir())
-        modMain::sDefaultPath.clear();
+    std::string folder = modSettings::GetSetting(BuildInfo::kProgramTitle, "Options", "DefaultPath", "");
+    if (!folder.empty() && !QFileInfo(FromUtf8(folder)).isDir())
+        folder.clear();
+    if (!folder.empty() && folder.back() != modMain::kSeparator)
+        folder += modMain::kSeparator;
+    modMain::sDefaultPath = folder;
 }
 
 // A click on the splash window's link is answered here, once the main window
