@@ -49,9 +49,9 @@ bool FileHolds(const QString& fileName, const QString& key, const QString& value
 // Whether the write that left store with this status stored value under
 // key. The status keeps the first problem met only: a FormatError from
 // reading the old, damaged file hides how the write itself went, and Qt
-// takes a file cut short by a full disk or a size limit for written. So a
-// settings file is read back; a store that is no file (the registry) has no
-// such problems, and its status is the write's.
+// takes a file cut short by a full disk or a size limit for written. So the
+// settings file (the store on Linux) is read back; the registry (the store
+// on Windows) has no such problems, and its status is the write's.
 bool Stored(const QSettings& store, QSettings::Status status, const QString& key, const QString& value)
 {
     if (status == QSettings::AccessError)
@@ -89,7 +89,8 @@ void SaveSetting(const std::string& sAppName, const std::string& sSection, const
     const QSettings::Status status = store->status();
     if (Stored(*store, status, key, value))
         return;
-    const QString reason = status == QSettings::AccessError ? Reason(status) : QStringLiteral("it could not be written");
+    const QString reason =
+        status == QSettings::AccessError ? Reason(status) : QStringLiteral("it could not be written");
     throw SettingsError(
         ToUtf8(QStringLiteral("The settings could not be saved to %1: %2.").arg(Where(*store), reason)));
 }

@@ -77,6 +77,15 @@ class SettingsFlowTest : public QObject {
         return !timedOut && result == 0;
     }
 
+    // The two ways out of the program, as rows of a test's data.
+    static void WaysOut()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("Quit") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    // Ends the program by File > Quit, or by the close box.
     void Quit(bool quit)
     {
         if (quit)
@@ -172,12 +181,7 @@ private slots:
 
     // Quit and the close box each store the setting once: asking the window
     // to close again afterwards stores nothing more.
-    void storedOnceAtEachWayOut_data()
-    {
-        QTest::addColumn<bool>("quit");
-        QTest::newRow("Quit") << true;
-        QTest::newRow("close box") << false;
-    }
+    void storedOnceAtEachWayOut_data() { WaysOut(); }
 
     void storedOnceAtEachWayOut()
     {
@@ -185,11 +189,12 @@ private slots:
         Load();
         const std::string folder = Native(dir.path()) + kSeparator;
         modMain::sDefaultPath = folder;
-        if (quit) {
+        if (quit) { // by its shortcut, this time
             QVERIFY(QTest::qWaitForWindowActive(window.get()));
             QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
-        } else
+        } else {
             window->close();
+        }
         QCOMPARE(Stored(), folder);
 
         modMain::sDefaultPath = "changed after the end";
@@ -224,12 +229,7 @@ private slots:
 
     // The end of the program: closing the main window leaves the event
     // loop, with the hidden windows still loaded.
-    void programEndsWithTheMainWindow_data()
-    {
-        QTest::addColumn<bool>("quit");
-        QTest::newRow("Quit") << true;
-        QTest::newRow("close box") << false;
-    }
+    void programEndsWithTheMainWindow_data() { WaysOut(); }
 
     void programEndsWithTheMainWindow()
     {
@@ -252,12 +252,7 @@ private slots:
 
     // Closing the main window, or Quit, between two entries of Extract All:
     // the setting is stored, the extraction stops there and the program ends.
-    void endDuringExtractAll_data()
-    {
-        QTest::addColumn<bool>("quit");
-        QTest::newRow("Quit") << true;
-        QTest::newRow("close box") << false;
-    }
+    void endDuringExtractAll_data() { WaysOut(); }
 
     void endDuringExtractAll()
     {
