@@ -40,7 +40,16 @@ constexpr int kClientWidth = 433;
 constexpr int kClientHeight = 353;
 
 
-QString ProgramTitle() { return FromUtf8(BuildInfo::kProgramTitle); }
+QString ProgramTitle() { return QString::fromLatin1(BuildInfo::kProgramTitle); }
+
+// The failure box: titled with the program's name, OK only, the message
+// shown as plain text.
+void ShowFailure(QWidget* owner, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 } // namespace
 
@@ -386,15 +395,13 @@ void frmMain::Run(Handler&& handler)
     if (self)
         self->ReportFailure(message);
     else
-        QMessageBox(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok).exec();
+        ShowFailure(nullptr, message); // the handler ended the window
 }
 
 void frmMain::ReportFailure(const QString& message)
 {
     SetBusy(false);
-    QMessageBox box(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowFailure(this, message);
 }
 
 void frmMain::SetBusy(bool busy)
