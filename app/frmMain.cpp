@@ -6,6 +6,8 @@
 #include "app/frmOptions.h"
 #include "app/frmSplash.h"
 #include "app/TitleCoalescer.h"
+#include "app/Theme.h"
+#include "app/WindowLayout.h"
 #include "platform/modBrowseDir.h"
 #include "platform/modHyperlink.h"
 #include "app/modMain.h"
@@ -28,7 +30,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QStringListModel>
 
 #include <exception>
@@ -36,9 +37,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 433;
-constexpr int kClientHeight = 353;
-
+namespace Layout = WindowLayout::Main;
 
 QString ProgramTitle() { return QString::fromLatin1(BuildInfo::kProgramTitle); }
 
@@ -56,6 +55,7 @@ frmMain::frmMain(QWidget* parent)
     CreateMenus();
     // The window keeps the size of its menu bar and client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    CentreOnFirstShow(this, [this] { return ScreenArea(this); });
     SetExtractHost(this);
     Run([this] { Form_Load(); });
 }
@@ -68,15 +68,16 @@ frmMain::~frmMain()
 
 void frmMain::CreateControls()
 {
-    m_client = new Picture(QStringLiteral(":/main-background.svg"), false, this);
+    m_client = new Picture(QString::fromLatin1(Layout::kBackground), false, this);
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(kClientWidth, kClientHeight);
+    m_client->setFixedSize(Layout::kClient);
+    m_client->setFont(Theme::FormFont());
     setCentralWidget(m_client);
-    AddFramePictures(m_client, kClientWidth, kClientHeight);
+    AddFramePictures(m_client, Layout::kClient);
 
     lblOpened = new QLabel(tr("No archive opened"), m_client);
-    lblOpened->setObjectName(QStringLiteral("lblOpened"));
-    lblOpened->setGeometry(20, 20, 393, 49);
+    lblOpened->setObjectName(QString::fromLatin1(Layout::kOpened.name));
+    lblOpened->setGeometry(Layout::kOpened.rect);
     lblOpened->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblOpened->setLineWidth(1);
     lblOpened->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -84,44 +85,34 @@ void frmMain::CreateControls()
     lblOpened->setAutoFillBackground(true);
     {
         QPalette palette = lblOpened->palette();
-        palette.setColor(QPalette::Window, QColor(208, 184, 104));
+        palette.setColor(QPalette::Window, Theme::kOpenedBackground);
         palette.setColor(QPalette::WindowText, Qt::black);
         lblOpened->setPalette(palette);
     }
 
     m_entries = new QStringListModel(this);
     lstFiles = new EntryList(m_client);
-    lstFiles->setObjectName(QStringLiteral("lstFiles"));
-    lstFiles->setGeometry(20, 76, 393, 238);
+    lstFiles->setObjectName(QString::fromLatin1(Layout::kFiles.name));
+    lstFiles->setGeometry(Layout::kFiles.rect);
+    lstFiles->setAccessibleName(tr("Entries of the archive"));
     lstFiles->setModel(m_entries);
     lstFiles->setUniformItemSizes(true);
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     {
         QPalette palette = lstFiles->palette();
-        palette.setColor(QPalette::Base, QColor(228, 205, 122));
+        palette.setColor(QPalette::Base, Theme::kParchment);
         palette.setColor(QPalette::Text, Qt::black);
         lstFiles->setPalette(palette);
     }
     lstFiles->setEnabled(false);
     lstFiles->viewport()->installEventFilter(this);
 
-    lblHyperLink = new LinkLabel(FromUtf8(BuildInfo::kWebAddress), m_client);
-    lblHyperLink->setObjectName(QStringLiteral("lblHyperLink"));
-    lblHyperLink->setGeometry(272, 320, 161, 17);
+    lblHyperLink = new LinkLabel(FromUtf8(BuildInfo::kWebAddress), Theme::kMainLinkText,
+                                 [this] { Run([this] { lblHyperLink_Click(); }); }, m_client);
+    lblHyperLink->setObjectName(QString::fromLatin1(Layout::kHyperLink.name));
+    lblHyperLink->setGeometry(Layout::kHyperLink.rect);
     lblHyperLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QFont font(QStringLiteral("MS Sans Serif"));
-        font.setPointSizeF(9.75);
-        font.setWeight(QFont::Normal);
-        font.setUnderline(true);
-        lblHyperLink->setFont(font);
-        QPalette palette = lblHyperLink->palette();
-        palette.setColor(QPalette::WindowText, QColor(64, 64, 64));
-        lblHyperLink->setPalette(palette);
-    }
-    lblHyperLink->setCursor(HandCursor());
-    lblHyperLink->onClick = [this] { Run([this] { lblHyperLink_Click(); }); };
 }
 
 QAction* frmMain::AddItem(QMenu* menu, const char* name, const QString& caption, void (frmMain::*handler)())
@@ -197,15 +188,6 @@ bool frmMain::event(QEvent* event)
 void frmMain::showEvent(QShowEvent* event)
 {
     m_bUnloaded = false;
-    if (!m_bPlaced) {
-        // Centred on the screen the first time it is shown.
-        m_bPlaced = true;
-        if (const QScreen* screen = this->screen()) {
-            QRect place = frameGeometry();
-            place.moveCenter(screen->availableGeometry().center());
-            move(place.topLeft());
-        }
-    }
     QMainWindow::showEvent(event);
 }
 

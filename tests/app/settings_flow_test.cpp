@@ -165,8 +165,8 @@ private slots:
         ModalAnswerer ok([](QWidget* modal) {
             auto* options = qobject_cast<frmOptions*>(modal);
             QVERIFY(options != nullptr);
-            options->cmdBrowse()->click();
-            options->cmdDone()->click();
+            options->findChild<QPushButton*>("cmdBrowse")->click();
+            options->findChild<QPushButton*>("cmdDone")->click();
         });
         MenuItem(window.get(), "mnuOptions")->trigger();
         QCOMPARE(ok.answered(), 1);

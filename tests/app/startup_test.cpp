@@ -78,13 +78,13 @@ private slots:
         QFETCH(int, way);
         QFETCH(int, addressesOpened);
         switch (way) {
-        case 0: splash->timTimer_Timer(); break;
+        case 0: QMetaObject::invokeMethod(splash->findChild<QTimer*>("timTimer"), "timeout"); break;
         case 1: QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(60, 60)); break;
-        default: QTest::mouseClick(splash->lblHyperLink(), Qt::LeftButton, {}, QPoint(4, 8)); break;
+        default: QTest::mouseClick(splash->findChild<QLabel*>("lblHyperLink"), Qt::LeftButton, {}, QPoint(4, 8)); break;
         }
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QVERIFY(!splash->timTimer()->isActive());
+        QVERIFY(!splash->findChild<QTimer*>("timTimer")->isActive());
         QVERIFY(MainWindowActive());
 
         QVERIFY(!splash); // unloaded
@@ -100,7 +100,7 @@ private slots:
     // had the focus.
     void addressOpenedOnceOnly()
     {
-        QTest::mouseClick(splash->lblHyperLink(), Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::mouseClick(splash->findChild<QLabel*>("lblHyperLink"), Qt::LeftButton, {}, QPoint(4, 8));
         QVERIFY(MainWindowActive());
         QCOMPARE(int(opened.size()), 1);
 
@@ -142,7 +142,7 @@ private slots:
         const std::string folder = out.path().toStdString() + "/";
         modSettings::SaveSetting("Quorvel", "Options", "DefaultPath", folder);
         modMain::sDefaultPath = "not read yet";
-        splash->timTimer_Timer();
+        QMetaObject::invokeMethod(splash->findChild<QTimer*>("timTimer"), "timeout");
         QCOMPARE(modMain::sDefaultPath, folder);
     }
 };
