@@ -29,13 +29,20 @@ bool PixelRatioMayHaveChanged(const QEvent* event)
     return event->type() == QEvent::ScreenChangeInternal;
 }
 
-// Sees left-button clicks on one widget.
-class ClickFilter : public QObject {
+// Sees the events of one widget, and goes with it.
+class WidgetWatcher : public QObject {
 public:
-    ClickFilter(QWidget* widget, std::function<void()> onClick)
-        : QObject(widget), m_widget(widget), m_onClick(std::move(onClick))
+    explicit WidgetWatcher(QWidget* widget) : QObject(widget), m_widget(widget) { widget->installEventFilter(this); }
+
+protected:
+    QWidget* m_widget;
+};
+
+// Sees left-button clicks on one widget.
+class ClickFilter : public WidgetWatcher {
+public:
+    ClickFilter(QWidget* widget, std::function<void()> onClick) : WidgetWatcher(widget), m_onClick(std::move(onClick))
     {
-        widget->installEventFilter(this);
     }
 
 protected:
@@ -62,37 +69,31 @@ protected:
     }
 
 private:
-    QWidget* m_widget;
     std::function<void()> m_onClick;
     bool m_pressed = false;
 };
 
 // Centres a window at its first showing.
-class FirstShowCentring : public QObject {
+class FirstShowCentring : public WidgetWatcher {
 public:
-    FirstShowCentring(QWidget* window, std::function<QRect()> area)
-        : QObject(window), m_window(window), m_area(std::move(area))
-    {
-        window->installEventFilter(this);
-    }
+    FirstShowCentring(QWidget* window, std::function<QRect()> area) : WidgetWatcher(window), m_area(std::move(area)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show) {
+        if (watched == m_widget && event->type() == QEvent::Show) {
             // The whole frame counts: the menu bar is laid out by now, and
             // the title bar is in the frame where the platform knows it.
-            QRect frame = m_window->frameGeometry();
+            QRect frame = m_widget->frameGeometry();
             frame.moveCenter(m_area().center());
-            m_window->move(frame.topLeft());
-            m_window->removeEventFilter(this);
+            m_widget->move(frame.topLeft());
+            m_widget->removeEventFilter(this);
             deleteLater();
         }
         return false;
     }
 
 private:
-    QWidget* m_window;
     std::function<QRect()> m_area;
 };
 

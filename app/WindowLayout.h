@@ -17,6 +17,12 @@ struct Place {
     QRect rect;
 };
 
+// A client area: its size, and the picture drawn from its top-left corner.
+struct Client {
+    QSize size;
+    const char* picture;
+};
+
 // The frame of corner and edge pictures drawn around a client area.
 inline constexpr int kFrameThickness = 13;
 
@@ -48,8 +54,7 @@ constexpr std::array<FramePiece, 8> FramePieces(QSize client)
 }
 
 namespace Main {
-inline constexpr QSize kClient{433, 353};
-inline constexpr const char* kBackground = ":/main-background.svg";
+inline constexpr Client kClient{{433, 353}, ":/main-background.svg"};
 inline constexpr Place kOpened{"lblOpened", {20, 20, 393, 49}};
 inline constexpr Place kFiles{"lstFiles", {20, 76, 393, 238}};
 inline constexpr Place kHyperLink{"lblHyperLink", {272, 320, 161, 17}};
@@ -59,16 +64,14 @@ inline constexpr std::array<Place, 3> kControls{kOpened, kFiles, kHyperLink};
 namespace Splash {
 // The client area inside a raised border of kBorder pixels; its picture is
 // one pixel wider than the client area.
-inline constexpr QSize kClient{299, 200};
+inline constexpr Client kClient{{299, 200}, ":/splash.svg"};
 inline constexpr int kBorder = 2;
-inline constexpr const char* kPicture = ":/splash.svg";
 inline constexpr Place kHyperLink{"lblHyperLink", {148, 180, 257, 17}};
 inline constexpr std::array<Place, 1> kControls{kHyperLink};
 } // namespace Splash
 
 namespace Options {
-inline constexpr QSize kClient{433, 117};
-inline constexpr const char* kBackground = ":/options-background.svg";
+inline constexpr Client kClient{{433, 117}, ":/options-background.svg"};
 inline constexpr Place kDone{"cmdDone", {216, 72, 77, 29}};
 inline constexpr Place kCancel{"cmdCancel", {136, 72, 77, 29}};
 inline constexpr Place kLabel1{"Label1", {16, 20, 125, 17}};

@@ -68,12 +68,12 @@ frmMain::~frmMain()
 
 void frmMain::CreateControls()
 {
-    m_client = new Picture(QString::fromLatin1(Layout::kBackground), false, this);
+    m_client = new Picture(QString::fromLatin1(Layout::kClient.picture), false, this);
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(Layout::kClient);
+    m_client->setFixedSize(Layout::kClient.size);
     m_client->setFont(Theme::FormFont());
     setCentralWidget(m_client);
-    AddFramePictures(m_client, Layout::kClient);
+    AddFramePictures(m_client, Layout::kClient.size);
 
     lblOpened = new QLabel(tr("No archive opened"), m_client);
     lblOpened->setObjectName(QString::fromLatin1(Layout::kOpened.name));

@@ -36,6 +36,8 @@ Control* Place(Control* control, const WindowLayout::Place& place)
 QPushButton* Button(const WindowLayout::Place& place, const QString& caption, QWidget* parent)
 {
     auto* button = Place(new FaceButton(caption, parent), place);
+    // Enter is OK's alone: a button does not take it over with the focus.
+    button->setAutoDefault(false);
     // The face's own palette, so that the edges are shades of the parchment.
     button->setPalette(QPalette(Theme::kParchment));
     Paint(button);
@@ -49,13 +51,13 @@ frmOptions::frmOptions(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Preferences"));
-    setFixedSize(Layout::kClient);
+    setFixedSize(Layout::kClient.size);
     setModal(true);
     setFont(Theme::FormFont());
     CentreOnFirstShow(this, [this] { return parentWidget() != nullptr ? parentWidget()->frameGeometry() : ScreenArea(this); });
-    auto* background = new Picture(QString::fromLatin1(Layout::kBackground), false, this);
-    background->setGeometry(QRect(QPoint(0, 0), Layout::kClient));
-    AddFramePictures(this, Layout::kClient);
+    auto* background = new Picture(QString::fromLatin1(Layout::kClient.picture), false, this);
+    background->setGeometry(QRect(QPoint(0, 0), Layout::kClient.size));
+    AddFramePictures(this, Layout::kClient.size);
 
     m_cmdDone = Button(Layout::kDone, QStringLiteral("OK"), this);
     m_cmdDone->setDefault(true);

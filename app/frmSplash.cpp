@@ -26,13 +26,13 @@ frmSplash::frmSplash(const QString& sWebAddress, std::function<void()> showMain,
     setWindowTitle(QString::fromLatin1(BuildInfo::kProgramTitle));
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     setLineWidth(Layout::kBorder);
-    setFixedSize(Layout::kClient.grownBy(QMargins(Layout::kBorder, Layout::kBorder, Layout::kBorder, Layout::kBorder)));
+    setFixedSize(Layout::kClient.size.grownBy(QMargins(Layout::kBorder, Layout::kBorder, Layout::kBorder, Layout::kBorder)));
     CentreOnFirstShow(this, [this] { return ScreenArea(this); });
 
     // The client area, filled by the picture from its top-left corner.
-    auto* client = new Picture(QString::fromLatin1(Layout::kPicture), false, this);
+    auto* client = new Picture(QString::fromLatin1(Layout::kClient.picture), false, this);
     client->setObjectName(QStringLiteral("client"));
-    client->setGeometry(QRect(QPoint(Layout::kBorder, Layout::kBorder), Layout::kClient));
+    client->setGeometry(QRect(QPoint(Layout::kBorder, Layout::kBorder), Layout::kClient.size));
     client->setFont(Theme::FormFont());
     OnClick(this, [this] { Form_Click(); });
 

@@ -110,7 +110,7 @@ private slots:
         Preferences([&](frmOptions* options) {
             QVERIFY(options->isModal());
             QVERIFY(options->windowFlags().testFlag(Qt::FramelessWindowHint));
-            QCOMPARE(options->size(), WindowLayout::Options::kClient);
+            QCOMPARE(options->size(), WindowLayout::Options::kClient.size);
             QCOMPARE(options->minimumSize(), options->maximumSize());
             QCOMPARE(options->parentWidget(), window.get());
             QCOMPARE(options->frameGeometry().center(), window->frameGeometry().center());
@@ -178,10 +178,10 @@ private slots:
             QCOMPARE(txtPath(options)->text(), QString());
             QVERIFY(!cmdDone(options)->isEnabled());
             QCOMPARE(options->focusWidget(), cmdCancel(options));
-            // Enter goes to a focused button, so wait until the focus has
-            // really moved to the text box.
-            options->activateWindow();
-            txtPath(options)->setFocus();
+            // Enter goes to a focused button, so click into the text box and
+            // wait until the focus has really moved there.
+            QVERIFY(QTest::qWaitForWindowActive(options));
+            QTest::mouseClick(txtPath(options), Qt::LeftButton);
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txtPath(options)));
             QTest::keyClick(txtPath(options), Qt::Key_Return);
             QVERIFY(options->isVisible());

@@ -48,7 +48,7 @@ private slots:
         QVERIFY(Timer() != nullptr);
         QVERIFY(Timer()->isActive());
         QCOMPARE(Timer()->interval(), 5000);
-        QCOMPARE(m_splash->contentsRect().size(), WindowLayout::Splash::kClient);
+        QCOMPARE(m_splash->contentsRect().size(), WindowLayout::Splash::kClient.size);
         QCOMPARE(m_shown, 0);
         QVERIFY(m_splash->windowFlags().testFlag(Qt::FramelessWindowHint));
     }
