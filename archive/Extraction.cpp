@@ -33,7 +33,7 @@ void clsArchive::ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t
     const auto entry = files->Item(lId);
     const std::string where = sWhere;
     const std::string newName = sNewName;
-    const std::string& name = entry->sFileNameRef();
+    const std::string name = entry->sFileName();
     const std::int32_t offset = entry->lOffset();
     const std::int32_t length = entry->lLen();
 
@@ -169,7 +169,7 @@ void clsArchive::ExtractAll(const std::string& sWhere)
             const auto id = static_cast<std::int32_t>(i);
             ExtractEntry(&archive, id, sWhere, std::string());
             const std::int32_t percent = ProgressPercent(id, files->Count());
-            host.SetTitle(ProgressText(percent, files->Item(id)->sFileNameRef()));
+            host.SetTitle(ProgressText(percent, files->Item(id)->sFileName()));
             if (!host.ProcessEvents())
                 return; // the program is ending
         }
