@@ -2,6 +2,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/Controls.h"
+#include "app/EntryListModel.h"
 #include "app/frmModEdit.h"
 #include "app/frmOptions.h"
 #include "app/frmSplash.h"
@@ -29,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QStringListModel>
 
 #include <exception>
 #include <memory>
@@ -89,7 +89,7 @@ void frmMain::CreateControls()
         lblOpened->setPalette(palette);
     }
 
-    m_entries = new QStringListModel(this);
+    m_entries = new EntryListModel(this);
     lstFiles = new EntryList(m_client);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
     lstFiles->setGeometry(20, 76, 393, 238);
@@ -180,7 +180,7 @@ int frmMain::ListIndex() const
 
 QString frmMain::ListItem(int position) const
 {
-    return m_entries->data(m_entries->index(position), Qt::DisplayRole).toString();
+    return m_entries->Name(position);
 }
 
 int frmMain::ListCount() const { return m_entries->rowCount(); }
@@ -421,15 +421,10 @@ void frmMain::mnuOpen_Click()
     // and the whole window stay as they were.
     auto archive = std::make_shared<clsArchive>();
     archive->OpenBAR(path);
-    const auto headers = archive->aomHeaders();
-    QStringList names;
-    names.reserve(headers->Count());
-    for (const auto& header : *headers)
-        names.append(FromUtf8(header->sKeyRef()));
 
     m_sArchivePath = path;
     oArchive(archive); // releases the archive held before
-    m_entries->setStringList(names);
+    m_entries->SetHeaders(archive->aomHeaders());
     if (ListCount() > 0) {
         lstFiles->setEnabled(true);
         mnuExtractTo->setEnabled(true);

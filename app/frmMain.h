@@ -11,13 +11,13 @@
 #include <string>
 
 class EntryList;
+class EntryListModel;
 class frmModEdit;
 class LinkLabel;
 class Picture;
 class QAction;
 class QLabel;
 class QMenu;
-class QStringListModel;
 class TitleCoalescer;
 
 // The main window: the opened archive's path, the list of its entry names,
@@ -116,7 +116,7 @@ private:
     Picture* m_client = nullptr;
     QLabel* lblOpened = nullptr;
     EntryList* lstFiles = nullptr;
-    QStringListModel* m_entries = nullptr;
+    EntryListModel* m_entries = nullptr;
     LinkLabel* lblHyperLink = nullptr;
 
     QMenu* mnuFile = nullptr;
