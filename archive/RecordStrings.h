@@ -16,14 +16,14 @@ template <std::size_t N>
 class RecordStrings {
 public:
     RecordStrings() = default;
+    // A copy owns its strings: it may outlive the block that other views.
     RecordStrings(const RecordStrings& other)
     {
         if (other.m_owned) {
             m_copy = new Copy(*other.m_copy);
             m_owned = true;
-        } else {
-            m_chars = other.m_chars;
-            m_size = other.m_size;
+        } else if (other.m_size != 0) {
+            Set(0, other.Get(0));
         }
     }
     RecordStrings(RecordStrings&& other) noexcept { Take(other); }

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveError.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -237,12 +238,15 @@ TEST_F(OpenedModel, ARecordHeldOutlivesItsArchive)
 {
     std::shared_ptr<clsFile> file;
     std::shared_ptr<clsFileHeader> header;
+    std::optional<clsFileHeader> copy;
     {
         auto a = Open(bartest::BarBuilder().Add("dir\\kept.txt", "data").Add("x", "y").Build());
         file = a->aomFiles()->Item(1);
         header = a->aomHeaders()->Item(2);
+        copy = *a->aomHeaders()->Item(1);
         oArchive(nullptr);
     }
+    EXPECT_EQ(copy->sKey(), "dir\\kept.txt");
     // the archive and both collections are gone; the records and their names stay
     EXPECT_EQ(file->sFileName(), "dir\\kept.txt");
     EXPECT_EQ(file->lLen(), 4);
