@@ -3,6 +3,7 @@
 #include "app/BuildInfo.h"
 #include "app/Controls.h"
 #include "app/EntryListModel.h"
+#include "app/ExtractWords.h"
 #include "app/frmModEdit.h"
 #include "app/frmOptions.h"
 #include "app/frmSplash.h"
@@ -334,12 +335,12 @@ void frmMain::lstFiles_MouseUp(Qt::MouseButton, int shift, int, int)
 
 // --- the engine's host ------------------------------------------------------
 
-OverwriteAnswer frmMain::AskOverwrite(const std::string& text, const std::string& title)
+OverwriteAnswer frmMain::AskReplace(const std::string& targetPath)
 {
     QMessageBox box(this);
-    box.setWindowTitle(FromUtf8(title));
+    box.setWindowTitle(ExtractWords::ReplaceTitle());
     box.setTextFormat(Qt::PlainText);
-    box.setText(FromUtf8(text));
+    box.setText(ExtractWords::ReplaceQuestion(targetPath));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);
@@ -354,7 +355,12 @@ OverwriteAnswer frmMain::AskOverwrite(const std::string& text, const std::string
     }
 }
 
-void frmMain::SetTitle(const std::string& title) { m_title->Set(FromUtf8(title)); }
+void frmMain::ShowProgress(std::int32_t lId, std::int32_t lCount, const std::string& sEntryName)
+{
+    m_title->Set(ExtractWords::ProgressTitle(lId, lCount, sEntryName));
+}
+
+void frmMain::ShowFinished(bool succeeded) { m_title->Set(ExtractWords::FinishedTitle(succeeded)); }
 
 bool frmMain::ProcessEvents()
 {
@@ -479,8 +485,9 @@ void frmMain::mnuExtract_Click()
 
 void frmMain::mnuExtractAll_Click()
 {
-    // The default folder is read anew for each entry: one chosen in the
-    // preferences meanwhile takes the entries that follow.
+    // A reference to the global itself: the engine reads it anew for each
+    // entry, so a default folder chosen in the preferences while the
+    // extraction processes events takes the entries that follow.
     WhileBusy([] { oArchive()->ExtractAll(modMain::sDefaultPath); });
 }
 

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,9 +42,11 @@ public:
     // The path of the archive chosen in the last File > Open.
     std::string sArchivePath() const { return m_sArchivePath; }
 
-    // ExtractHost
-    OverwriteAnswer AskOverwrite(const std::string& text, const std::string& title) override;
-    void SetTitle(const std::string& title) override;
+    // ExtractHost: the question in a modal box, the progress and the end of
+    // an extraction of all entries in the title, worded by ExtractWords.
+    OverwriteAnswer AskReplace(const std::string& targetPath) override;
+    void ShowProgress(std::int32_t lId, std::int32_t lCount, const std::string& sEntryName) override;
+    void ShowFinished(bool succeeded) override;
     bool ProcessEvents() override;
 
 protected:

@@ -116,7 +116,8 @@ private slots:
 
         QCOMPARE(answerer.answered(), questions);
         QCOMPARE(title, QStringLiteral("Overwrite?"));
-        QVERIFY2(text.contains(QString::fromStdString(Path("out/a.txt"))), qPrintable(text));
+        QCOMPARE(text, QString::fromStdString("The file " + Path("out/a.txt")
+                                              + " already exists.\r\n\r\nDo you want to replace it?"));
         QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QCOMPARE(defaultButton, QMessageBox::Yes);
         QCOMPARE(icon, QMessageBox::NoIcon);

@@ -118,7 +118,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, prompt);
         OpenArchive(*window, Archive("abc.bar", abc));
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         CursorLog pointer(window.get());
         std::string askedPrompt;
         QWidget* owner = nullptr;

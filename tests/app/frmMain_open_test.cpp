@@ -176,7 +176,7 @@ private slots:
         const std::string first = MakeArchive("first.bar", {{"a.txt", "A"}, {"b.txt", "B"}});
         OpenArchive(*window, first);
         List()->setCurrentIndex(List()->model()->index(1, 0));
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         const auto archive = oArchive();
         CursorLog pointer(window.get());
 
@@ -216,7 +216,7 @@ private slots:
         QFETCH(QString, defaultPath);
         QFETCH(QList<bool>, extractItems);
         modMain::sDefaultPath = defaultPath.toStdString();
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         // Directory order, a repeated name, directory parts, a Windows-1252 byte.
         const std::string path = MakeArchive(
             "entries.bar", {{"z.txt", "1"}, {"data\\maps\\m.dat", "22"}, {"z.txt", "333"}, {"caf\xe9.txt", ""}});
@@ -240,7 +240,7 @@ private slots:
     {
         modMain::sDefaultPath = "/some/where/";
         OpenArchive(*window, MakeArchive("full.bar", {{"a.txt", "A"}}));
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         const std::string empty = MakeArchive("empty.bar", {});
 
         OpenArchive(*window, empty);
@@ -292,7 +292,7 @@ private slots:
         const std::string first = MakeArchive("first.bar", {{"a.txt", "A"}, {"b.txt", "B"}});
         OpenArchive(*window, first);
         List()->setCurrentIndex(List()->model()->index(1, 0));
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         const auto archive = oArchive();
         const std::string bad = PathOf("bad.bar");
         if (!content.isEmpty())
