@@ -2,6 +2,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/Controls.h"
+#include "app/EntryListModel.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "platform/modBrowseDir.h"
@@ -12,6 +13,7 @@
 #include "tests/app/support/WindowTest.h"
 
 #include "archive/clsArchive.h"
+#include "archive/clsFileHeader.h"
 
 #include <QAction>
 #include <QLabel>
@@ -329,6 +331,87 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
         QCOMPARE(oArchive(), archive);
         QCOMPARE(window->sArchivePath(), first);
+    }
+
+    // What the list shows of a name, and what ListItem gives: the whole name
+    // up to a few thousand characters; beyond, the characters that fit and
+    // "…", never half a character.
+    void longNamesAreShownCut_data()
+    {
+        constexpr int n = static_cast<int>(kShownNameLength);
+        const std::string e = "\xC3\xA9";          // é: two bytes, one code unit
+        const std::string clef = "\xF0\x9D\x84\x9E"; // U+1D11E: four bytes, two code units
+        const auto times = [](const std::string& s, int k) {
+            std::string out;
+            for (int i = 0; i < k; ++i)
+                out += s;
+            return out;
+        };
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("shown"); // UTF-8
+        const auto row = [](const char* label, const std::string& name, const std::string& shown) {
+            QTest::newRow(label) << QByteArray::fromStdString(name) << QByteArray::fromStdString(shown);
+        };
+        const std::string ellipsis = "\xE2\x80\xA6";
+        row("short", "dir\\a.txt", "dir\\a.txt");
+        row("exactly the limit", std::string(n, 'a'), std::string(n, 'a'));
+        row("one past the limit", std::string(n + 1, 'a'), std::string(n, 'a') + ellipsis);
+        row("two-byte characters up to the limit", times(e, n), times(e, n));
+        row("two-byte characters past the limit", times(e, n + 1), times(e, n) + ellipsis);
+        row("a pair that would cross the limit", std::string(n - 1, 'a') + clef + "b", std::string(n - 1, 'a') + ellipsis);
+        row("a pair that ends at the limit", std::string(n - 2, 'a') + clef + "b", std::string(n - 2, 'a') + clef + ellipsis);
+        row("a zero character", std::string("a\0b", 3), std::string("a\0b", 3));
+    }
+    void longNamesAreShownCut()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, shown);
+        auto headers = std::make_shared<Collection<clsFileHeader>>();
+        for (const std::string& key : {name.toStdString(), std::string("next")}) {
+            auto header = std::make_shared<clsFileHeader>();
+            header->sKey(key);
+            headers->Add(header);
+        }
+        EntryListModel model;
+        model.SetHeaders(headers);
+
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.data(model.index(0), Qt::DisplayRole).toString() == QString::fromUtf8(shown));
+        QVERIFY(model.Name(0) == QString::fromUtf8(name));
+        QCOMPARE(model.data(model.index(1), Qt::DisplayRole).toString(), QStringLiteral("next"));
+        QCOMPARE(model.Name(2), QString());
+        model.SetHeaders(nullptr);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void aHugeNameIsShownCutAndKeptWhole()
+    {
+        // Laying out a name of this size would stall or crash the list.
+        constexpr std::size_t kHuge = 150'000'000;
+        std::string huge(kHuge, 'h');
+        huge[0] = 'd';
+        huge[1] = '\\';
+        huge.back() = 'z';
+        const std::string path = MakeArchive("huge.bar", {{"before.txt", "1"}, {huge, "2"}, {"after.txt", "3"}});
+        OpenArchive(*window, path);
+        QCoreApplication::processEvents();
+
+        QListView* list = List();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        list->scrollTo(list->model()->index(1, 0));
+        list->viewport()->repaint();
+        QCoreApplication::processEvents();
+
+        const QString shown = list->model()->data(list->model()->index(1, 0)).toString();
+        QCOMPARE(shown.size(), kShownNameLength + 1);
+        QVERIFY(shown.startsWith(QStringLiteral("d\\hhh")));
+        QCOMPARE(shown.back(), QChar(0x2026));
+        const QString whole = window->ListItem(1);
+        QCOMPARE(whole.size(), static_cast<qsizetype>(kHuge));
+        QVERIFY(whole.toStdString() == huge);
+        QCOMPARE(window->ListIndex(), 1);
+        QCOMPARE(window->ListItem(2), QStringLiteral("after.txt"));
+        QCOMPARE(oArchive()->aomFiles()->Item(2)->lLen(), 1);
     }
 
     void selectionCanMoveButNotBeCleared()
