@@ -4,6 +4,7 @@
 #include "app/Controls.h"
 #include "app/EntryListModel.h"
 #include "app/frmMain.h"
+#include "app/WindowLayout.h"
 #include "app/modMain.h"
 #include "platform/modBrowseDir.h"
 #include "platform/Utf8.h"
@@ -82,9 +83,11 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::Tool));
         QVERIFY(!window->windowIcon().isNull());
 
-        // A fixed client area of 433 x 353 below the menu bar, centred on the screen.
+        // A fixed client area below the menu bar, centred on the screen, with
+        // its picture and its frame of corner and edge pictures.
+        namespace Layout = WindowLayout::Main;
         QWidget* client = window->centralWidget();
-        QCOMPARE(client->size(), QSize(433, 353));
+        QCOMPARE(client->size(), Layout::kClient.size);
         QCOMPARE(client->mapTo(window.get(), QPoint(0, 0)).y(), window->menuBar()->height());
         QCOMPARE(window->minimumSize(), window->maximumSize());
         const QPoint centre = window->screen()->availableGeometry().center();
@@ -92,25 +95,21 @@ private slots:
 
         auto* background = qobject_cast<Picture*>(client);
         QVERIFY(background != nullptr);
-        QCOMPARE(background->pixmap().size(), QSize(433, 353));
+        QCOMPARE(background->pixmap().deviceIndependentSize().toSize(), Layout::kClient.size);
 
-        const struct {
-            const char* name;
-            QRect place;
-        } pieces[] = {
-            {"Image1", {0, 0, 13, 13}},    {"Image4", {420, 0, 13, 13}},   {"Image2", {0, 340, 13, 13}},
-            {"Image3", {420, 340, 13, 13}}, {"Image5", {13, 0, 407, 13}},  {"Image7", {13, 340, 407, 13}},
-            {"Image6", {0, 13, 13, 327}},   {"Image8", {420, 13, 13, 327}},
-        };
-        for (const auto& piece : pieces) {
+        for (const auto& piece : WindowLayout::FramePieces(Layout::kClient.size)) {
             auto* picture = client->findChild<Picture*>(piece.name);
             QVERIFY2(picture != nullptr, piece.name);
-            QCOMPARE(picture->geometry(), piece.place);
+            QCOMPARE(picture->geometry(), piece.rect);
             QVERIFY2(!picture->pixmap().isNull(), piece.name);
+        }
+        for (const auto& control : Layout::kControls) {
+            auto* widget = client->findChild<QWidget*>(control.name);
+            QVERIFY2(widget != nullptr, control.name);
+            QCOMPARE(widget->geometry(), control.rect);
         }
 
         QLabel* opened = Opened();
-        QCOMPARE(opened->geometry(), QRect(20, 20, 393, 49));
         QCOMPARE(opened->text(), QStringLiteral("No archive opened"));
         QVERIFY(opened->autoFillBackground());
         QCOMPARE(opened->palette().color(QPalette::Window), QColor(208, 184, 104));
@@ -118,7 +117,6 @@ private slots:
         QCOMPARE(opened->lineWidth(), 1);
 
         QListView* list = List();
-        QCOMPARE(list->geometry(), QRect(20, 76, 393, 238));
         QCOMPARE(list->palette().color(QPalette::Base), QColor(228, 205, 122));
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
         QVERIFY(list->uniformItemSizes());
@@ -127,7 +125,6 @@ private slots:
         QCOMPARE(window->ListIndex(), -1);
 
         auto* link = window->findChild<QLabel*>("lblHyperLink");
-        QCOMPARE(link->geometry(), QRect(272, 320, 161, 17));
         QCOMPARE(link->text(), FromUtf8(BuildInfo::kWebAddress));
         QVERIFY(!link->autoFillBackground());
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(64, 64, 64));
