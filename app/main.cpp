@@ -13,6 +13,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(BuildInfo::kProgramTitle));
     QApplication::setApplicationName(QString::fromLatin1(BuildInfo::kProgramTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::kVersion));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildInfo::kDesktopFileName));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvel.svg")));
     // The program ends when the main window unloads, not when its last
     // visible window goes.

@@ -15,7 +15,7 @@ declare -A groups=(
   [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libbenchmark-dev tar coreutils"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
   [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest"
-  [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 dpkg-dev file librsvg2-bin desktop-file-utils"
+  [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 dpkg-dev file librsvg2-bin desktop-file-utils lintian appstream binutils"
 )
 
 wanted=()
