@@ -7,6 +7,7 @@
 #   scripts/setup.sh fuzz    clang with libFuzzer and the sanitizer runtimes
 #   scripts/setup.sh windows mingw-w64 cross compiler, wine, GoogleTest sources
 #   scripts/setup.sh package build + what builds and checks the Debian package
+#   scripts/setup.sh sample  compiler and CMake, for the sample archive writer
 set -euo pipefail
 
 declare -A groups=(
@@ -15,6 +16,7 @@ declare -A groups=(
   [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libbenchmark-dev tar coreutils"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
   [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest"
+  [sample]="cmake ninja-build g++"
   [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 dpkg-dev file librsvg2-bin desktop-file-utils lintian appstream binutils"
 )
 
