@@ -25,7 +25,7 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 # Lintian, as strict as it goes: errors, warnings and information fail the
 # check; pedantic and experimental tags are shown. Each override in
 # packaging/lintian-overrides says why it is there.
-lintian --info --display-info --pedantic --display-experimental --show-overrides --fail-on error,warning,info "$deb" \
+lintian --info --display-info --pedantic --display-experimental --fail-on error,warning,info "$deb" \
   || fail "lintian found faults in the package"
 
 dpkg-deb -x "$deb" "$root"
