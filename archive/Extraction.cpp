@@ -9,15 +9,6 @@
 
 #include <memory>
 
-namespace {
-
-std::string OverwriteQuestion(const std::string& target)
-{
-    return "The file " + target + " already exists.\r\n\r\nDo you want to replace it?";
-}
-
-} // namespace
-
 void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere, const std::string& sNewName)
 {
     ExtractEntry(nullptr, lId, sWhere, sNewName);
@@ -132,7 +123,7 @@ void clsArchive::ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t
     if (existing == FileServices::PathKind::Directory)
         folderInTheWay();
 
-    switch (CurrentExtractHost().AskOverwrite(OverwriteQuestion(target), "Overwrite?")) {
+    switch (CurrentExtractHost().AskReplace(target)) {
     case OverwriteAnswer::Yes:
         break;
     case OverwriteAnswer::No:
@@ -168,14 +159,13 @@ void clsArchive::ExtractAll(const std::string& sWhere)
             }
             const auto id = static_cast<std::int32_t>(i);
             ExtractEntry(&archive, id, sWhere, std::string());
-            const std::int32_t percent = ProgressPercent(id, files->Count());
-            host.SetTitle(ProgressText(percent, files->Item(id)->sFileNameRef()));
+            host.ShowProgress(id, files->Count(), files->Item(id)->sFileNameRef());
             if (!host.ProcessEvents())
                 return; // the program is ending
         }
     } catch (...) {
-        host.SetTitle(std::string(kProgramTitle) + " - Failed!");
+        host.ShowFinished(false);
         throw;
     }
-    host.SetTitle(std::string(kProgramTitle) + " - Done!");
+    host.ShowFinished(true);
 }

@@ -1,0 +1,26 @@
+#include "app/ProcessSetup.h"
+
+#include "app/BuildInfo.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+void PrepareProcess()
+{
+#ifndef _WIN32
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void DescribeApplication()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(BuildInfo::kProgramTitle));
+    QCoreApplication::setApplicationName(QString::fromLatin1(BuildInfo::kProgramTitle));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::kVersion));
+    // <id>.desktop, installed by packaging/.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildInfo::kDesktopFileName));
+}
