@@ -24,7 +24,7 @@ void clsArchive::ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t
     const auto entry = files->Item(lId);
     const std::string where = sWhere;
     const std::string newName = sNewName;
-    const std::string& name = entry->sFileNameRef();
+    const std::string name = entry->sFileName();
     const std::int32_t offset = entry->lOffset();
     const std::int32_t length = entry->lLen();
 
@@ -159,7 +159,7 @@ void clsArchive::ExtractAll(const std::string& sWhere)
             }
             const auto id = static_cast<std::int32_t>(i);
             ExtractEntry(&archive, id, sWhere, std::string());
-            host.ShowProgress(id, files->Count(), files->Item(id)->sFileNameRef());
+            host.ShowProgress(id, files->Count(), files->Item(id)->sFileName());
             if (!host.ProcessEvents())
                 return; // the program is ending
         }
