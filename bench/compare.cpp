@@ -478,11 +478,14 @@ void PrintHeading()
     std::printf("%-66s %11s %11s %8s  %-12s %s\n", "figure", "median", "floor", "ratio", "target", "result");
 }
 
-// A check of the harness itself; a failed one is printed, not fatal, as the
-// figures may still be of use.
-void Sanity(bool ok, const std::string& what)
+// A check of the harness itself: a floor is no slower than tar doing the
+// same (within 10 %, the noise of a busy machine). A failed one is printed,
+// not fatal, as the figures may still be of use.
+void Sanity(const std::string& floor, double floorMs, const std::string& tar, double tarMs)
 {
-    std::printf("  sanity: %s: %s\n", what.c_str(), ok ? "ok" : "NOT SO, the figures above are suspect");
+    const double ratio = floorMs / tarMs;
+    std::printf("  sanity: %s takes %.2fx the time of %s: %s\n", floor.c_str(), ratio, tar.c_str(),
+                ratio <= 1.10 ? "ok" : "NOT SO, a floor slower than tar: the figures above are suspect");
     std::fflush(stdout);
 }
 
@@ -727,7 +730,7 @@ void Runner::OpenDirectory()
     Add({"open 300,000 entries (whole process) vs tar -tf: 20x faster", Wall(s[0]), Wall(s[2]), "ms", kRatio,
          0.05});
     Add({"open 300,000 entries (in the process) vs the C read's", Work(s[0]), Work(s[1]), "ms", kInfo, 0});
-    Sanity(Wall(s[1]) <= Wall(s[2]), "the C read is not slower than tar -tf");
+    Sanity("the C read", Wall(s[1]), "tar -tf", Wall(s[2]));
 }
 
 void Runner::WindowOpen()
@@ -785,7 +788,8 @@ void Runner::ExtractLarge()
     Add({"extract all 40 large entries vs tar lean", Wall(s[0]), Wall(s[4]), "ms", kInfo, 0});
     Add({"extract all 40 large entries: peak memory above the open", AboveBaseMiB(s[0]), NAN, "MiB", kValue,
          64});
-    Sanity(Wall(s[1]) <= Wall(s[4]) && Wall(s[2]) <= Wall(s[4]), "cat and the kernel copy are not slower than tar lean");
+    Sanity("cat", Wall(s[1]), "tar lean", Wall(s[4]));
+    Sanity("the kernel copy", Wall(s[2]), "tar lean", Wall(s[4]));
 }
 
 void Runner::ExtractSmall()
@@ -810,7 +814,7 @@ void Runner::ExtractSmall()
     if (!m_gui.empty())
         Add({"window: Extract All of 20,000 files vs headless (in the process)", Work(s[4]), Work(s[0]), "ms",
              kRatio, 1.25});
-    Sanity(Wall(s[1]) <= Wall(s[3]), "the syscall floor is not slower than tar lean");
+    Sanity("the syscall floor", Wall(s[1]), "tar lean", Wall(s[3]));
 }
 
 void Runner::ExtractToTmpfs(const std::string& name, const std::string& what)
