@@ -13,7 +13,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/EntryName.h"
-#include "archive/FileServices.h"
+#include "archive/internal/FileServices.h"
 #include "archive/clsArchive.h"
 
 #include <algorithm>
