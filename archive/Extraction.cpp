@@ -72,7 +72,7 @@ struct Target {
     std::string fileName;      // the file's name in the last level; "" when the entry name ends in a separator
 };
 
-// Step 1: the entry.
+// The entry with the id lId.
 std::shared_ptr<clsFile> EntryAt(const clsArchive::Files& files, std::int32_t lId, const std::string& archivePath)
 {
     if (lId < 1 || lId > files.Count())
@@ -81,7 +81,7 @@ std::shared_ptr<clsFile> EntryAt(const clsArchive::Files& files, std::int32_t lI
     return files.Item(lId);
 }
 
-// Step 2: the archive file, unless the caller holds it open already.
+// The archive file, unless the caller holds it open already.
 void OpenArchive(InputFile& archive, const std::string& archivePath, const std::string& name)
 {
     if (archive.IsOpen())
@@ -91,7 +91,7 @@ void OpenArchive(InputFile& archive, const std::string& archivePath, const std::
                            + FileServices::Describe(ec) + ".");
 }
 
-// Step 3: the entry's data must lie inside the archive file as it is now (it
+// The entry's data must lie inside the archive file as it is now (it
 // may have been cut since it was opened). A damaged record is refused before
 // anything is created.
 EntrySource DataOf(const InputFile& archive, const std::string& archivePath, const clsFile& entry)
@@ -113,7 +113,7 @@ EntrySource DataOf(const InputFile& archive, const std::string& archivePath, con
     return {archive, archivePath, name, offset, static_cast<std::size_t>(length)};
 }
 
-// Step 4: a name that no file may bear fails before anything is created.
+// A name that no file may bear fails before anything is created.
 void CheckNames(const EntrySource& source, const std::string& where, const std::string& newName)
 {
     const std::string& name = source.name;
@@ -183,7 +183,7 @@ void OpenCallersFolder(Folder& folder, const Target& target, const std::string& 
                            + FileServices::Describe(ec) + ".");
 }
 
-// Step 5: the entry's own folder, each missing level made. Every level from
+// The entry's own folder, each missing level made. Every level from
 // the entry name is entered from the one above it and never through a link.
 void OpenEntryFolder(Folder& folder, const Target& target, const std::string& name)
 {
@@ -221,7 +221,7 @@ void OpenEntryFolder(Folder& folder, const Target& target, const std::string& na
                        + FileServices::Describe(ec) + ".");
 }
 
-// Step 8 for a file that is not there yet. The creation itself is the test
+// Writes the entry's file where none is yet. The creation itself is the test
 // for an existing file, so a new file costs no separate look-up: false, with
 // nothing written, when a file (or a link) already stands at fileName.
 bool WriteNewFile(const Folder& folder, const std::string& fileName, const std::string& shownTarget,
@@ -242,7 +242,8 @@ bool WriteNewFile(const Folder& folder, const std::string& fileName, const std::
     return false;
 }
 
-// Step 8 for a file that is there: replaced whole, or kept whole on failure.
+// Writes the entry's file over the one that is there, which is replaced
+// whole, or kept whole when the write fails.
 void ReplaceFile(const Folder& folder, const std::string& fileName, const std::string& shownTarget,
                  const EntrySource& source)
 {

@@ -13,15 +13,7 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
+#include "tests/support/WindowsApi.h"
 
 using bartest::BarBuilder;
 namespace fs = std::filesystem;
@@ -38,9 +30,11 @@ std::optional<std::string> MakeLink(const fs::path& to, const fs::path& at, bool
         flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
     if (!CreateSymbolicLinkW(at.c_str(), to.c_str(), flags))
         return "CreateSymbolicLinkW fails with error " + std::to_string(GetLastError());
-    if ((GetFileAttributesW(at.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        fs::remove(at);
-        return "CreateSymbolicLinkW makes no reparse point here";
+    const DWORD attributes = GetFileAttributesW(at.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        std::error_code ec;
+        fs::remove(at, ec);
+        return "CreateSymbolicLinkW reports success but makes no reparse point";
     }
     return std::nullopt;
 #else
