@@ -5,47 +5,47 @@
 
 #include <algorithm>
 
-TitleCoalescer::TitleCoalescer(QWidget* window, int frameMs) : QObject(window), window_(window), frameMs_(frameMs)
+TitleCoalescer::TitleCoalescer(QWidget* window, int frameMs) : QObject(window), m_window(window), m_frameMs(frameMs)
 {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &TitleCoalescer::Flush);
-    window_->installEventFilter(this);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &TitleCoalescer::Flush);
+    m_window->installEventFilter(this);
 }
 
 void TitleCoalescer::Set(const QString& title)
 {
-    if (!hasPending_ && (!sinceShown_.isValid() || sinceShown_.elapsed() >= frameMs_)) {
+    if (!m_hasPending && (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= m_frameMs)) {
         Show(title);
         return;
     }
-    pending_ = title;
-    hasPending_ = true;
-    if (!timer_.isActive())
-        timer_.start(std::max<int>(0, frameMs_ - static_cast<int>(sinceShown_.elapsed())));
+    m_pending = title;
+    m_hasPending = true;
+    if (!m_timer.isActive())
+        m_timer.start(std::max<int>(0, m_frameMs - static_cast<int>(m_sinceShown.elapsed())));
 }
 
 void TitleCoalescer::Flush()
 {
-    timer_.stop();
-    if (!hasPending_)
+    m_timer.stop();
+    if (!m_hasPending)
         return;
-    hasPending_ = false;
-    Show(pending_);
+    m_hasPending = false;
+    Show(m_pending);
 }
 
 void TitleCoalescer::Show(const QString& title)
 {
-    showing_ = true;
-    window_->setWindowTitle(title);
-    showing_ = false;
-    sinceShown_.start();
+    m_showing = true;
+    m_window->setWindowTitle(title);
+    m_showing = false;
+    m_sinceShown.start();
 }
 
 bool TitleCoalescer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && event->type() == QEvent::WindowTitleChange && !showing_ && hasPending_) {
-        hasPending_ = false;
-        timer_.stop();
+    if (watched == m_window && event->type() == QEvent::WindowTitleChange && !m_showing && m_hasPending) {
+        m_hasPending = false;
+        m_timer.stop();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -31,11 +31,11 @@ protected:
 private:
     void Show(const QString& title);
 
-    QWidget* window_;
-    const int frameMs_;
-    QTimer timer_;
-    QElapsedTimer sinceShown_;
-    QString pending_;
-    bool hasPending_ = false;
-    bool showing_ = false;
+    QWidget* m_window;
+    const int m_frameMs;
+    QTimer m_timer;
+    QElapsedTimer m_sinceShown;
+    QString m_pending;
+    bool m_hasPending = false;
+    bool m_showing = false;
 };

@@ -2,13 +2,14 @@
 
 #include "app/BuildInfo.h"
 #include "app/Controls.h"
+#include "app/ExtractWords.h"
 #include "app/frmModEdit.h"
 #include "app/frmOptions.h"
 #include "app/frmSplash.h"
+#include "app/modMain.h"
 #include "app/TitleCoalescer.h"
 #include "platform/modBrowseDir.h"
 #include "platform/modHyperlink.h"
-#include "app/modMain.h"
 #include "platform/modSettings.h"
 #include "platform/Utf8.h"
 
@@ -42,6 +43,15 @@ constexpr int kClientHeight = 353;
 
 QString ProgramTitle() { return QString::fromLatin1(BuildInfo::kProgramTitle); }
 
+// The failure box: titled with the program's name, OK only, the message
+// shown as plain text.
+void ShowFailure(QWidget* owner, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
@@ -54,6 +64,7 @@ frmMain::frmMain(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/quorvel.svg")));
     CreateControls();
     CreateMenus();
+    SetExtractItems(); // nothing is listed yet: all four are disabled
     // The window keeps the size of its menu bar and client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     SetExtractHost(this);
@@ -74,54 +85,54 @@ void frmMain::CreateControls()
     setCentralWidget(m_client);
     AddFramePictures(m_client, kClientWidth, kClientHeight);
 
-    lblOpened = new QLabel(tr("No archive opened"), m_client);
-    lblOpened->setObjectName(QStringLiteral("lblOpened"));
-    lblOpened->setGeometry(20, 20, 393, 49);
-    lblOpened->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblOpened->setLineWidth(1);
-    lblOpened->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblOpened->setWordWrap(true);
-    lblOpened->setAutoFillBackground(true);
+    m_lblOpened = new QLabel(tr("No archive opened"), m_client);
+    m_lblOpened->setObjectName(QStringLiteral("lblOpened"));
+    m_lblOpened->setGeometry(20, 20, 393, 49);
+    m_lblOpened->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_lblOpened->setLineWidth(1);
+    m_lblOpened->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblOpened->setWordWrap(true);
+    m_lblOpened->setAutoFillBackground(true);
     {
-        QPalette palette = lblOpened->palette();
+        QPalette palette = m_lblOpened->palette();
         palette.setColor(QPalette::Window, QColor(208, 184, 104));
         palette.setColor(QPalette::WindowText, Qt::black);
-        lblOpened->setPalette(palette);
+        m_lblOpened->setPalette(palette);
     }
 
     m_entries = new QStringListModel(this);
-    lstFiles = new EntryList(m_client);
-    lstFiles->setObjectName(QStringLiteral("lstFiles"));
-    lstFiles->setGeometry(20, 76, 393, 238);
-    lstFiles->setModel(m_entries);
-    lstFiles->setUniformItemSizes(true);
-    lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lstFiles = new EntryList(m_client);
+    m_lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    m_lstFiles->setGeometry(20, 76, 393, 238);
+    m_lstFiles->setModel(m_entries);
+    m_lstFiles->setUniformItemSizes(true);
+    m_lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     {
-        QPalette palette = lstFiles->palette();
+        QPalette palette = m_lstFiles->palette();
         palette.setColor(QPalette::Base, QColor(228, 205, 122));
         palette.setColor(QPalette::Text, Qt::black);
-        lstFiles->setPalette(palette);
+        m_lstFiles->setPalette(palette);
     }
-    lstFiles->setEnabled(false);
-    lstFiles->viewport()->installEventFilter(this);
+    m_lstFiles->setEnabled(false);
+    m_lstFiles->viewport()->installEventFilter(this);
 
-    lblHyperLink = new LinkLabel(FromUtf8(BuildInfo::kWebAddress), m_client);
-    lblHyperLink->setObjectName(QStringLiteral("lblHyperLink"));
-    lblHyperLink->setGeometry(272, 320, 161, 17);
-    lblHyperLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblHyperLink = new LinkLabel(FromUtf8(BuildInfo::kWebAddress), m_client);
+    m_lblHyperLink->setObjectName(QStringLiteral("lblHyperLink"));
+    m_lblHyperLink->setGeometry(272, 320, 161, 17);
+    m_lblHyperLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     {
         QFont font(QStringLiteral("MS Sans Serif"));
         font.setPointSizeF(9.75);
         font.setWeight(QFont::Normal);
         font.setUnderline(true);
-        lblHyperLink->setFont(font);
-        QPalette palette = lblHyperLink->palette();
+        m_lblHyperLink->setFont(font);
+        QPalette palette = m_lblHyperLink->palette();
         palette.setColor(QPalette::WindowText, QColor(64, 64, 64));
-        lblHyperLink->setPalette(palette);
+        m_lblHyperLink->setPalette(palette);
     }
-    lblHyperLink->setCursor(HandCursor());
-    lblHyperLink->onClick = [this] { Run([this] { lblHyperLink_Click(); }); };
+    m_lblHyperLink->setCursor(HandCursor());
+    m_lblHyperLink->onClick = [this] { Run([this] { lblHyperLink_Click(); }); };
 }
 
 QAction* frmMain::AddItem(QMenu* menu, const char* name, const QString& caption, void (frmMain::*handler)())
@@ -142,39 +153,37 @@ void frmMain::CreateMenus()
         return menu;
     };
 
-    mnuFile = addMenu("mnuFile", tr("&File"));
-    mnuOpen = AddItem(mnuFile, "mnuOpen", tr("&Open"), &frmMain::mnuOpen_Click);
-    mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuSepar001 = mnuFile->addSeparator();
-    mnuSepar001->setObjectName(QStringLiteral("mnuSepar001"));
-    mnuQuit = AddItem(mnuFile, "mnuQuit", tr("Quit"), &frmMain::mnuQuit_Click);
-    mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_mnuFile = addMenu("mnuFile", tr("&File"));
+    m_mnuOpen = AddItem(m_mnuFile, "mnuOpen", tr("&Open"), &frmMain::mnuOpen_Click);
+    m_mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_mnuSepar001 = m_mnuFile->addSeparator();
+    m_mnuSepar001->setObjectName(QStringLiteral("mnuSepar001"));
+    m_mnuQuit = AddItem(m_mnuFile, "mnuQuit", tr("Quit"), &frmMain::mnuQuit_Click);
+    m_mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    mnuEdit = addMenu("mnuEdit", tr("&Edit"));
-    mnuExtract = AddItem(mnuEdit, "mnuExtract", tr("&Extract"), &frmMain::mnuExtract_Click);
-    mnuExtract->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    mnuExtractAll = AddItem(mnuEdit, "mnuExtractAll", tr("Extract &All"), &frmMain::mnuExtractAll_Click);
-    mnuExtractAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuSepar003 = mnuEdit->addSeparator();
-    mnuSepar003->setObjectName(QStringLiteral("mnuSepar003"));
-    mnuExtractTo = AddItem(mnuEdit, "mnuExtractTo", tr("E&xtract to..."), &frmMain::mnuExtractTo_Click);
-    mnuExtractAllTo = AddItem(mnuEdit, "mnuExtractAllTo", tr("Ex&tract All to..."), &frmMain::mnuExtractAllTo_Click);
-    for (QAction* item : {mnuExtract, mnuExtractAll, mnuExtractTo, mnuExtractAllTo})
-        item->setEnabled(false);
+    m_mnuEdit = addMenu("mnuEdit", tr("&Edit"));
+    m_mnuExtract = AddItem(m_mnuEdit, "mnuExtract", tr("&Extract"), &frmMain::mnuExtract_Click);
+    m_mnuExtract->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_mnuExtractAll = AddItem(m_mnuEdit, "mnuExtractAll", tr("Extract &All"), &frmMain::mnuExtractAll_Click);
+    m_mnuExtractAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    m_mnuSepar003 = m_mnuEdit->addSeparator();
+    m_mnuSepar003->setObjectName(QStringLiteral("mnuSepar003"));
+    m_mnuExtractTo = AddItem(m_mnuEdit, "mnuExtractTo", tr("E&xtract to..."), &frmMain::mnuExtractTo_Click);
+    m_mnuExtractAllTo = AddItem(m_mnuEdit, "mnuExtractAllTo", tr("Ex&tract All to..."), &frmMain::mnuExtractAllTo_Click);
 
-    mnuOpt = addMenu("mnuOpt", tr("&Options"));
-    mnuOptions = AddItem(mnuOpt, "mnuOptions", tr("&Preferences..."), &frmMain::mnuOptions_Click);
-    mnuOptions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_mnuOpt = addMenu("mnuOpt", tr("&Options"));
+    m_mnuOptions = AddItem(m_mnuOpt, "mnuOptions", tr("&Preferences..."), &frmMain::mnuOptions_Click);
+    m_mnuOptions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
-    mnuInfo = addMenu("mnuInfo", tr("&?"));
-    mnuAbout = AddItem(mnuInfo, "mnuAbout", tr("&About..."), &frmMain::mnuAbout_Click);
+    m_mnuInfo = addMenu("mnuInfo", tr("&?"));
+    m_mnuAbout = AddItem(m_mnuInfo, "mnuAbout", tr("&About..."), &frmMain::mnuAbout_Click);
 }
 
 // --- the entry list ---------------------------------------------------------
 
 int frmMain::ListIndex() const
 {
-    const QModelIndexList selected = lstFiles->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = m_lstFiles->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.front().row();
 }
 
@@ -218,13 +227,13 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lstFiles->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_lstFiles->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         const Qt::KeyboardModifiers modifiers = mouse->modifiers();
         const int shift = (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0)
                           | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0)
                           | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
-        const QPoint place = lstFiles->viewport()->mapTo(lstFiles, mouse->position().toPoint());
+        const QPoint place = m_lstFiles->viewport()->mapTo(m_lstFiles, mouse->position().toPoint());
         const Qt::MouseButton button = mouse->button();
         const QPointer<frmMain> self(this);
         Run([&] { lstFiles_MouseUp(button, shift, place.x(), place.y()); });
@@ -235,12 +244,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Reads the default extract folder stored by the last run, and forgets it
-// when it is no longer a folder.
+// when it is no longer a folder. Entry names are appended to the folder as
+// they are, so one stored without its trailing separator (by hand, or by
+// another version) gets one, as a picked folder does.
 void frmMain::Form_Load()
 {
-    modMain::sDefaultPath = modSettings::GetSetting(BuildInfo::kProgramTitle, "Options", "DefaultPath", "");
-    if (!modMain::sDefaultPath.empty() && !QFileInfo(FromUtf8(modMain::sDefaultPath)).isDir())
-        modMain::sDefaultPath.clear();
+    std::string folder = modSettings::GetSetting(BuildInfo::kProgramTitle, "Options", "DefaultPath", "");
+    if (!folder.empty() && !QFileInfo(FromUtf8(folder)).isDir())
+        folder.clear();
+    if (!folder.empty() && folder.back() != modMain::kSeparator)
+        folder += modMain::kSeparator;
+    modMain::sDefaultPath = folder;
 }
 
 // A click on the splash window's link is answered here, once the main window
@@ -268,7 +282,7 @@ void frmMain::Form_Unload()
     } catch (const std::exception& failure) {
         // Reported; the program ends all the same.
         if (self)
-            ReportFailure(QString::fromUtf8(failure.what()));
+            ReportFailure(FromUtf8(failure.what()));
     }
     QCoreApplication::quit();
 }
@@ -309,7 +323,7 @@ void frmMain::lstFiles_MouseUp(Qt::MouseButton, int shift, int, int)
     const int position = ListIndex();
     if (position < 0)
         return;
-    const std::string entry = ListItem(position).toStdString();
+    const std::string entry = ToUtf8(ListItem(position));
 
     if (shift == 0) {
         auto line = std::make_shared<clsModLine>();
@@ -317,7 +331,7 @@ void frmMain::lstFiles_MouseUp(Qt::MouseButton, int shift, int, int)
         // The archive file's name as it is now: "" when no plain file is
         // there any more.
         const QFileInfo archive(FromUtf8(m_sArchivePath));
-        const std::string fileName = archive.isFile() ? archive.fileName().toStdString() : std::string();
+        const std::string fileName = archive.isFile() ? ToUtf8(archive.fileName()) : std::string();
         line->sString("*" + fileName + "\\" + entry + "[->]");
         colModLines()->Add(line);
     } else {
@@ -334,12 +348,12 @@ void frmMain::lstFiles_MouseUp(Qt::MouseButton, int shift, int, int)
 
 // --- the engine's host ------------------------------------------------------
 
-OverwriteAnswer frmMain::AskOverwrite(const std::string& text, const std::string& title)
+OverwriteAnswer frmMain::AskReplace(const std::string& targetPath)
 {
     QMessageBox box(this);
-    box.setWindowTitle(FromUtf8(title));
+    box.setWindowTitle(ExtractWords::ReplaceTitle());
     box.setTextFormat(Qt::PlainText);
-    box.setText(FromUtf8(text));
+    box.setText(ExtractWords::ReplaceQuestion(targetPath));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);
@@ -354,7 +368,12 @@ OverwriteAnswer frmMain::AskOverwrite(const std::string& text, const std::string
     }
 }
 
-void frmMain::SetTitle(const std::string& title) { m_title->Set(FromUtf8(title)); }
+void frmMain::ShowProgress(std::int32_t lId, std::int32_t lCount, const std::string& sEntryName)
+{
+    m_title->Set(ExtractWords::ProgressTitle(lId, lCount, sEntryName));
+}
+
+void frmMain::ShowFinished(bool succeeded) { m_title->Set(ExtractWords::FinishedTitle(succeeded)); }
 
 bool frmMain::ProcessEvents()
 {
@@ -375,22 +394,20 @@ void frmMain::Run(Handler&& handler)
         handler();
         return;
     } catch (const std::exception& failure) {
-        message = QString::fromUtf8(failure.what());
+        message = FromUtf8(failure.what());
     } catch (...) {
         message = tr("The command failed for an unknown reason.");
     }
     if (self)
         self->ReportFailure(message);
     else
-        QMessageBox(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok).exec();
+        ShowFailure(nullptr, message); // the handler ended the window
 }
 
 void frmMain::ReportFailure(const QString& message)
 {
     SetBusy(false);
-    QMessageBox box(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowFailure(this, message);
 }
 
 void frmMain::SetBusy(bool busy)
@@ -403,11 +420,14 @@ void frmMain::SetBusy(bool busy)
     }
 }
 
-void frmMain::SetExtractDefaultItems()
+void frmMain::SetExtractItems()
 {
-    const bool enabled = !modMain::sDefaultPath.empty() && !oArchive()->sFileName().empty() && ListCount() > 0;
-    mnuExtract->setEnabled(enabled);
-    mnuExtractAll->setEnabled(enabled);
+    const bool entries = !oArchive()->sFileName().empty() && ListCount() > 0;
+    m_mnuExtractTo->setEnabled(entries);
+    m_mnuExtractAllTo->setEnabled(entries);
+    const bool intoDefault = entries && !modMain::sDefaultPath.empty();
+    m_mnuExtract->setEnabled(intoDefault);
+    m_mnuExtractAll->setEnabled(intoDefault);
 }
 
 void frmMain::mnuOpen_Click()
@@ -430,21 +450,12 @@ void frmMain::mnuOpen_Click()
     m_sArchivePath = path;
     oArchive(archive); // releases the archive held before
     m_entries->setStringList(names);
-    if (ListCount() > 0) {
-        lstFiles->setEnabled(true);
-        mnuExtractTo->setEnabled(true);
-        mnuExtractAllTo->setEnabled(true);
-        SetExtractDefaultItems();
-        lstFiles->selectionModel()->setCurrentIndex(m_entries->index(0), QItemSelectionModel::ClearAndSelect);
-    } else {
-        lstFiles->setEnabled(false);
-        mnuExtractTo->setEnabled(false);
-        mnuExtractAllTo->setEnabled(false);
-        mnuExtract->setEnabled(false);
-        mnuExtractAll->setEnabled(false);
-    }
+    m_lstFiles->setEnabled(ListCount() > 0);
+    SetExtractItems();
+    if (ListCount() > 0)
+        m_lstFiles->selectionModel()->setCurrentIndex(m_entries->index(0), QItemSelectionModel::ClearAndSelect);
     SetBusy(false);
-    lblOpened->setText(FromUtf8(m_sArchivePath));
+    m_lblOpened->setText(FromUtf8(m_sArchivePath));
     setWindowTitle(ProgramTitle());
 }
 
@@ -473,41 +484,38 @@ std::string frmMain::PickTarget(const char* sPrompt)
     return folder + modMain::kSeparator; // appended also to a root
 }
 
-void frmMain::mnuExtract_Click()
+void frmMain::ExtractSelected(const std::string& sWhere)
 {
-    WhileBusy([this] {
-        const int position = ListIndex();
-        if (position >= 0)
-            oArchive()->ExtractFile(position + 1, modMain::sDefaultPath, std::string());
-    });
-}
-
-void frmMain::mnuExtractAll_Click()
-{
-    // The default folder is read anew for each entry: one chosen in the
-    // preferences meanwhile takes the entries that follow.
-    WhileBusy([] { oArchive()->ExtractAll(modMain::sDefaultPath); });
-}
-
-void frmMain::mnuExtractTo_Click()
-{
-    const std::string sWhere = PickTarget("Choose a path to extract this file");
-    if (sWhere.empty())
-        return;
     WhileBusy([this, &sWhere] {
-        // The selection as it is now that the picker has closed.
+        // The selection as it is when the work starts, after any picker.
         const int position = ListIndex();
         if (position >= 0)
             oArchive()->ExtractFile(position + 1, sWhere, std::string());
     });
 }
 
+void frmMain::mnuExtract_Click() { ExtractSelected(modMain::sDefaultPath); }
+
+void frmMain::mnuExtractAll_Click()
+{
+    // A reference to the global itself: the engine reads it anew for each
+    // entry, so a default folder chosen in the preferences while the
+    // extraction processes events takes the entries that follow.
+    WhileBusy([] { oArchive()->ExtractAll(modMain::sDefaultPath); });
+}
+
+void frmMain::mnuExtractTo_Click()
+{
+    const std::string sWhere = PickTarget("Choose a path to extract this file");
+    if (!sWhere.empty())
+        ExtractSelected(sWhere);
+}
+
 void frmMain::mnuExtractAllTo_Click()
 {
     const std::string sWhere = PickTarget("Choose a path to extract all files in this .BAR");
-    if (sWhere.empty())
-        return;
-    WhileBusy([&sWhere] { oArchive()->ExtractAll(sWhere); });
+    if (!sWhere.empty())
+        WhileBusy([&sWhere] { oArchive()->ExtractAll(sWhere); });
 }
 
 void frmMain::mnuOptions_Click()
@@ -518,7 +526,7 @@ void frmMain::mnuOptions_Click()
         dialog.exec();
     }
     if (self)
-        SetExtractDefaultItems();
+        SetExtractItems();
 }
 
 void frmMain::mnuAbout_Click()

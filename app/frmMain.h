@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,9 +42,11 @@ public:
     // The path of the archive chosen in the last File > Open.
     std::string sArchivePath() const { return m_sArchivePath; }
 
-    // ExtractHost
-    OverwriteAnswer AskOverwrite(const std::string& text, const std::string& title) override;
-    void SetTitle(const std::string& title) override;
+    // ExtractHost: the question in a modal box, the progress and the end of
+    // an extraction of all entries in the title, worded by ExtractWords.
+    OverwriteAnswer AskReplace(const std::string& targetPath) override;
+    void ShowProgress(std::int32_t lId, std::int32_t lCount, const std::string& sEntryName) override;
+    void ShowFinished(bool succeeded) override;
     bool ProcessEvents() override;
 
 protected:
@@ -83,9 +86,11 @@ private:
     void AddModText(const std::string& sText);
     void RefreshModEdit();
 
-    // Extract and Extract All are enabled only when a default extract folder
-    // is set, an archive is open and the list holds entries.
-    void SetExtractDefaultItems();
+    // The enabled states of the four Extract items: Extract to... and
+    // Extract All to... need an open archive whose entries are listed;
+    // Extract and Extract All need a default extract folder as well. Set
+    // after File > Open and after the preferences dialog.
+    void SetExtractItems();
 
     void SetBusy(bool busy);
 
@@ -93,6 +98,10 @@ private:
     // the window went away meanwhile.
     template <class Work>
     void WhileBusy(Work&& work);
+
+    // Extract of the selected entry into sWhere, which must end in the
+    // native separator; nothing when no entry is selected.
+    void ExtractSelected(const std::string& sWhere);
 
     // The folder picked for an extraction, followed by the native separator;
     // "" when the picker was cancelled or the window went away.
@@ -114,23 +123,23 @@ private:
     TitleCoalescer* m_title = nullptr;
 
     Picture* m_client = nullptr;
-    QLabel* lblOpened = nullptr;
-    EntryList* lstFiles = nullptr;
+    QLabel* m_lblOpened = nullptr;
+    EntryList* m_lstFiles = nullptr;
     QStringListModel* m_entries = nullptr;
-    LinkLabel* lblHyperLink = nullptr;
+    LinkLabel* m_lblHyperLink = nullptr;
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuOpen = nullptr;
-    QAction* mnuSepar001 = nullptr;
-    QAction* mnuQuit = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuExtract = nullptr;
-    QAction* mnuExtractAll = nullptr;
-    QAction* mnuSepar003 = nullptr;
-    QAction* mnuExtractTo = nullptr;
-    QAction* mnuExtractAllTo = nullptr;
-    QMenu* mnuOpt = nullptr;
-    QAction* mnuOptions = nullptr;
-    QMenu* mnuInfo = nullptr;
-    QAction* mnuAbout = nullptr;
+    QMenu* m_mnuFile = nullptr;
+    QAction* m_mnuOpen = nullptr;
+    QAction* m_mnuSepar001 = nullptr;
+    QAction* m_mnuQuit = nullptr;
+    QMenu* m_mnuEdit = nullptr;
+    QAction* m_mnuExtract = nullptr;
+    QAction* m_mnuExtractAll = nullptr;
+    QAction* m_mnuSepar003 = nullptr;
+    QAction* m_mnuExtractTo = nullptr;
+    QAction* m_mnuExtractAllTo = nullptr;
+    QMenu* m_mnuOpt = nullptr;
+    QAction* m_mnuOptions = nullptr;
+    QMenu* m_mnuInfo = nullptr;
+    QAction* m_mnuAbout = nullptr;
 };

@@ -18,8 +18,6 @@ public:
     // Replaces the text box's whole text; CR LF, CR and LF all break lines.
     void SetText(const QString& sText);
 
-    QPlainTextEdit* txtEdit() const { return m_txtEdit; }
-
 private:
     void txtEdit_Change();
 

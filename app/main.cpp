@@ -1,4 +1,4 @@
-#include "app/BuildInfo.h"
+#include "app/ProcessSetup.h"
 #include "app/Startup.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
@@ -10,9 +10,9 @@
 
 int main(int argc, char* argv[])
 {
+    PrepareProcess();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(BuildInfo::kProgramTitle));
-    QApplication::setApplicationName(QString::fromLatin1(BuildInfo::kProgramTitle));
+    DescribeApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvel.svg")));
     // The program ends when the main window unloads, not when its last
     // visible window goes.

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+// The front end's part of the module modMain: the program's globals. Its
+// path helpers (kSeparator, GetDirPart) are the engine's, which extracts
+// with them and cannot see app/; they are declared in archive/GetDirPart.h,
+// included above, so this header gives the whole module.
 namespace modMain {
 
 // The default extract folder; "" when none is set. A folder chosen in the

@@ -2,11 +2,13 @@
 
 namespace {
 
-// Without a window: no question can be asked, so nothing is overwritten.
+// Without a window: nothing is shown and no question can be asked, so
+// nothing is replaced.
 class HeadlessHost final : public ExtractHost {
 public:
-    OverwriteAnswer AskOverwrite(const std::string&, const std::string&) override { return OverwriteAnswer::No; }
-    void SetTitle(const std::string&) override {}
+    OverwriteAnswer AskReplace(const std::string&) override { return OverwriteAnswer::No; }
+    void ShowProgress(std::int32_t, std::int32_t, const std::string&) override {}
+    void ShowFinished(bool) override {}
     bool ProcessEvents() override { return true; }
 };
 

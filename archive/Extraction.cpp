@@ -19,11 +19,7 @@ using FileServices::InputFile;
 using FileServices::PathKind;
 
 // Asks whether the existing file at target is to be replaced.
-OverwriteAnswer AskBeforeReplacing(const std::string& target)
-{
-    return CurrentExtractHost().AskOverwrite(
-        "The file " + target + " already exists.\r\n\r\nDo you want to replace it?", "Overwrite?");
-}
+OverwriteAnswer AskBeforeReplacing(const std::string& target) { return CurrentExtractHost().AskReplace(target); }
 
 // A name or a path in a message, quoted. Only a damaged archive holds a name
 // of many thousand characters: of such a name the message shows the start.
@@ -335,14 +331,13 @@ void clsArchive::ExtractAll(const std::string& sWhere)
             }
             const auto id = static_cast<std::int32_t>(i);
             ExtractEntry(&archive, id, sWhere, std::string());
-            const std::int32_t percent = ProgressPercent(id, files->Count());
-            host.SetTitle(ProgressText(percent, files->Item(id)->sFileNameRef()));
+            host.ShowProgress(id, files->Count(), files->Item(id)->sFileNameRef());
             if (!host.ProcessEvents())
                 return; // the program is ending
         }
     } catch (...) {
-        host.SetTitle(std::string(kProgramTitle) + " - Failed!");
+        host.ShowFinished(false);
         throw;
     }
-    host.SetTitle(std::string(kProgramTitle) + " - Done!");
+    host.ShowFinished(true);
 }

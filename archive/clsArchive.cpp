@@ -1,8 +1,5 @@
 #include "archive/clsArchive.h"
 
-#include <cmath>
-#include <limits>
-
 clsArchive::~clsArchive()
 {
     // The entries go before the directory records.
@@ -52,21 +49,3 @@ std::shared_ptr<clsArchive> oArchive()
 }
 
 void oArchive(std::shared_ptr<clsArchive> vData) { g_oArchive = std::move(vData); }
-
-std::int32_t ProgressPercent(std::int32_t lId, std::int32_t lCount)
-{
-    if (lCount == 0)
-        return 0;
-    // Two separately rounded steps: the quotient, then the product.
-    const double quotient = static_cast<double>(lId) / static_cast<double>(lCount);
-    const double product = quotient * 100.0;
-    const double floored = std::floor(product);
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(floored < lo ? lo : floored > hi ? hi : floored);
-}
-
-std::string ProgressText(std::int32_t lPercent, const std::string& sEntryName)
-{
-    return std::string(kProgramTitle) + " - Extracting " + std::to_string(lPercent) + "% " + sEntryName;
-}

@@ -12,10 +12,6 @@ namespace FileServices {
 class InputFile;
 }
 
-// The program's title: the main window's caption and the start of every
-// progress text.
-inline constexpr const char* kProgramTitle = "Quorvel";
-
 // One opened .bar archive: the header's entry count and directory position,
 // the archive path, and one directory record and one entry per entry of the
 // directory, in directory order. Every failure is an ArchiveError.
@@ -54,8 +50,13 @@ public:
     // instead, without the overwrite question.
     void ExtractFile(const std::int32_t& lId, const std::string& sWhere, const std::string& sNewName);
 
-    // Writes every entry below sWhere, reading sWhere anew for each entry,
-    // with the progress in the main window's title.
+    // Writes every entry below sWhere, telling the host after each one and
+    // letting it process pending events (see ExtractHost.h). sWhere is read
+    // anew for each entry, which matters only because Extract All passes a
+    // reference to the global modMain::sDefaultPath: a default folder chosen
+    // in the preferences while events are processed takes the entries that
+    // follow. Extract All to... passes a string of its own, which nothing
+    // changes meanwhile.
     void ExtractAll(const std::string& sWhere);
 
     // The id of the first entry named exactly sFileName, 0 when none is.
@@ -78,10 +79,3 @@ private:
 // The current archive. A read while none is held creates an empty one.
 std::shared_ptr<clsArchive> oArchive();
 void oArchive(std::shared_ptr<clsArchive> vData);
-
-// Percent of an extraction of all entries after entry lId of lCount:
-// floor(double(lId) / double(lCount) * 100.0), each step rounded to double.
-std::int32_t ProgressPercent(std::int32_t lId, std::int32_t lCount);
-
-// "Quorvel - Extracting " + percent + "% " + entry name.
-std::string ProgressText(std::int32_t lPercent, const std::string& sEntryName);

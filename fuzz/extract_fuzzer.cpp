@@ -1,18 +1,30 @@
 // Opens each input as a .bar archive and extracts all of its entries into a
-// fresh folder. Beyond the sanitizers' own checks it insists that:
+// target folder that already holds a plain file, a read-only file, a FIFO,
+// a link to a file outside the target, a dangling link, and a link "sub" to
+// a sentinel folder outside the target. Beyond the sanitizers' own checks
+// it insists that:
 // - the only failure is an ArchiveError with a message;
-// - nothing appears or changes outside the target folder (a sentinel file
-//   beside it keeps its bytes);
+// - nothing outside the target folder changes (the sentinel folder, the
+//   file the link points at, the archive itself): names, kinds, sizes,
+//   times and contents are compared with a snapshot taken before the run;
+// - no temporary file is left anywhere;
+// - every question names a path below the target folder;
+// - once a question is answered Cancel, nothing more is asked, nothing is
+//   written, and only the cancelled entry's progress and the end are shown;
+// - a file answered No is unchanged when the engine is done with it;
+// - no link or special file is made, and the links and the FIFO there
+//   before are either left exactly as they were or replaced by a file;
 // - no extracted file is larger than the archive;
 // - no single allocation of the engine is much larger than the input.
 //
-// Byte 0 of the input, which the reader never looks at, picks the answer to
-// the overwrite questions (Yes, No or Cancel).
+// The first kScriptBytes bytes of the input, which the reader never looks
+// at, script the answers: question k is answered by byte k modulo
+// kScriptBytes, taken modulo 3 (0 Yes, 1 No, 2 Cancel).
 
 #include "archive/ArchiveError.h"
 #include "archive/ExtractHost.h"
-#include "tests/support/TempDir.h"
 #include "archive/clsArchive.h"
+#include "tests/support/TempDir.h"
 
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>
@@ -21,13 +33,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::size_t kScriptBytes = 8;
 
 // Largest single allocation allowed while the engine runs; 0 while it does not.
 volatile std::size_t g_allocationLimit = 0;
@@ -52,27 +71,89 @@ void OnFree(const volatile void*) {}
     std::abort();
 }
 
-class FuzzHost final : public ExtractHost {
+// Lifts the allocation limit while the fuzzer's own checks run inside the
+// engine's calls.
+class OwnWork {
 public:
-    OverwriteAnswer answer = OverwriteAnswer::Yes;
-    OverwriteAnswer AskOverwrite(const std::string&, const std::string&) override { return answer; }
-    void SetTitle(const std::string& title) override
-    {
-        if (title.empty())
-            Fail("an empty title was set");
-    }
-    bool ProcessEvents() override { return true; }
+    OwnWork() : saved_(g_allocationLimit) { g_allocationLimit = 0; }
+    ~OwnWork() { g_allocationLimit = saved_; }
+    OwnWork(const OwnWork&) = delete;
+    OwnWork& operator=(const OwnWork&) = delete;
+
+private:
+    std::size_t saved_;
 };
 
-// root/ holds the archive, the sentinel and the target folder, nothing else.
+// What stands at a path, in enough detail to tell any change: kind, mode,
+// size, modification time, and the bytes of a file or the target of a link.
+std::string StateOf(const fs::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "missing";
+    std::string state = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " "
+                        + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    std::error_code ec;
+    if (S_ISLNK(st.st_mode)) {
+        state += " -> " + fs::read_symlink(path, ec).string();
+    } else if (S_ISREG(st.st_mode)) {
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            state += " ";
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                state.append(buffer, n);
+            std::fclose(f);
+        } else {
+            state += " (unreadable)";
+        }
+    }
+    return state;
+}
+
+using Snapshot = std::map<std::string, std::string>;
+
+// Every path below dir, links not followed, with its state; except what
+// lies in skip.
+Snapshot Take(const fs::path& dir, const fs::path& skip = {})
+{
+    Snapshot snapshot;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        if (!skip.empty() && it->path() == skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        snapshot[it->path().string()] = StateOf(it->path());
+    }
+    return snapshot;
+}
+
+// What appeared is told first: it names the written file rather than the
+// folder whose time changed with it.
+void CheckSame(const Snapshot& before, const Snapshot& after, const std::string& where)
+{
+    for (const auto& [path, state] : after)
+        if (before.find(path) == before.end())
+            Fail(where + ": " + path + " appeared");
+    for (const auto& [path, state] : before) {
+        const auto found = after.find(path);
+        if (found == after.end())
+            Fail(where + ": " + path + " went away");
+        if (found->second != state)
+            Fail(where + ": " + path + " changed");
+    }
+}
+
+// root/ holds the archive, the sentinel folder and the target folder.
 struct Sandbox {
     fs::path root;
     fs::path archive;
     fs::path sentinel;
     fs::path out;
     std::string where;
-    const std::string sentinelBytes = "sentinel: must never change\n";
-    FuzzHost host;
+
+    // The things that stand in the target before each run.
+    fs::path plain, readOnly, fifo, fileLink, dangling, folderLink;
+    static constexpr std::size_t kLargestFixture = 64;
 
     Sandbox()
     {
@@ -89,14 +170,42 @@ struct Sandbox {
         sentinel = root / "sentinel";
         out = root / "out";
         where = out.string() + "/";
-        bartest::WriteWholeFile(sentinel, sentinelBytes);
-        SetExtractHost(&host);
+        plain = out / "plain";
+        readOnly = out / "readonly";
+        fifo = out / "fifo";
+        fileLink = out / "filelink";
+        dangling = out / "dangling";
+        folderLink = out / "sub";
+        fs::create_directory(sentinel);
+        bartest::WriteWholeFile(sentinel / "keep", "sentinel: must never change\n");
+        fs::create_directory(sentinel / "inner");
     }
 
     ~Sandbox()
     {
         std::error_code ec;
         fs::remove_all(root, ec);
+    }
+
+    void FillTarget() const
+    {
+        fs::create_directory(out);
+        bartest::WriteWholeFile(plain, "a plain file\n");
+        bartest::WriteWholeFile(readOnly, "a read-only file\n");
+        fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (::mkfifo(fifo.c_str(), 0644) != 0)
+            Fail("cannot make the FIFO " + fifo.string());
+        fs::create_symlink(sentinel / "keep", fileLink);
+        fs::create_symlink(sentinel / "missing", dangling);
+        fs::create_directory_symlink(sentinel, folderLink);
+    }
+
+    bool IsFixture(const fs::path& path) const
+    {
+        for (const fs::path* p : {&plain, &readOnly, &fifo, &fileLink, &dangling, &folderLink})
+            if (path == *p)
+                return true;
+        return false;
     }
 };
 
@@ -108,26 +217,100 @@ void RemoveSandbox()
     g_sandbox = nullptr;
 }
 
-void CheckAfterRun(const Sandbox& s, std::size_t inputSize)
-{
-    if (bartest::ReadWholeFile(s.sentinel) != s.sentinelBytes)
-        Fail("the sentinel beside the target folder changed");
-    std::size_t top = 0;
-    for (const auto& e : fs::directory_iterator(s.root)) {
-        ++top;
-        if (e.path() != s.archive && e.path() != s.sentinel && e.path() != s.out)
-            Fail("something appeared outside the target folder: " + e.path().string());
+class FuzzHost final : public ExtractHost {
+public:
+    explicit FuzzHost(const Sandbox& sandbox) : s_(sandbox) {}
+
+    // The answers for this input, and the fixtures' states before it.
+    std::string script;
+    Snapshot fixtures;
+
+    // What happened during the run.
+    std::size_t asked = 0;
+    std::optional<Snapshot> atCancel; // the target when Cancel was answered
+    int progressAfterCancel = 0;
+    std::int32_t lastId = 0;
+    int finished = 0;
+
+    OverwriteAnswer AskReplace(const std::string& targetPath) override
+    {
+        const OwnWork own;
+        CheckNothingLeftUnchecked();
+        if (atCancel)
+            Fail("a question after Cancel: " + targetPath);
+        if (targetPath.rfind(s_.where, 0) != 0 || targetPath.size() == s_.where.size())
+            Fail("a question about a path that is not below the target: " + targetPath);
+        const auto answer = script.empty() ? OverwriteAnswer::Yes
+                                           : static_cast<OverwriteAnswer>(
+                                                 static_cast<unsigned char>(script[asked % script.size()]) % 3);
+        ++asked;
+        if (answer == OverwriteAnswer::No)
+            answeredNo_.emplace(targetPath, StateOf(targetPath));
+        if (answer == OverwriteAnswer::Cancel)
+            atCancel = Take(s_.out);
+        return answer;
     }
-    if (top != 3)
-        Fail("the sandbox does not hold exactly the archive, the sentinel and the target folder");
-    for (const auto& e : fs::recursive_directory_iterator(s.out)) {
-        const fs::file_status st = e.symlink_status();
-        if (fs::is_symlink(st))
-            Fail("a link was made: " + e.path().string());
-        if (fs::is_regular_file(st) && e.file_size() > inputSize)
-            Fail("an extracted file is larger than the archive: " + e.path().string());
-        if (!fs::is_regular_file(st) && !fs::is_directory(st))
-            Fail("something other than a file or a folder was made: " + e.path().string());
+
+    void ShowProgress(std::int32_t lId, std::int32_t lCount, const std::string&) override
+    {
+        const OwnWork own;
+        CheckNothingLeftUnchecked();
+        if (finished != 0)
+            Fail("progress after the end");
+        if (lId != lastId + 1 || lId > lCount)
+            Fail("progress " + std::to_string(lId) + " of " + std::to_string(lCount) + " after "
+                 + std::to_string(lastId));
+        lastId = lId;
+        if (atCancel && ++progressAfterCancel > 1)
+            Fail("a second entry's progress after Cancel");
+    }
+
+    void ShowFinished(bool succeeded) override
+    {
+        const OwnWork own;
+        CheckNothingLeftUnchecked();
+        if (++finished > 1)
+            Fail("the end shown twice");
+        if (atCancel && !succeeded)
+            Fail("a failure after Cancel");
+    }
+
+    bool ProcessEvents() override { return true; }
+
+    // After the engine returned: the last No is checked too.
+    void CheckNothingLeftUnchecked()
+    {
+        if (answeredNo_ && StateOf(answeredNo_->first) != answeredNo_->second)
+            Fail("the file answered No changed: " + answeredNo_->first);
+        answeredNo_.reset();
+    }
+
+private:
+    const Sandbox& s_;
+    std::optional<std::pair<std::string, std::string>> answeredNo_;
+};
+
+void CheckAfterRun(const Sandbox& s, FuzzHost& host, const Snapshot& outside, std::size_t inputSize)
+{
+    host.CheckNothingLeftUnchecked();
+    CheckSame(outside, Take(s.root, s.out), "outside the target folder");
+    if (host.atCancel)
+        CheckSame(*host.atCancel, Take(s.out), "after Cancel, in the target folder");
+
+    const std::size_t largest = std::max(inputSize, Sandbox::kLargestFixture);
+    for (const auto& [path, state] : Take(s.root)) {
+        const fs::path p = path;
+        if (p.filename().string().rfind(".quorvel-", 0) == 0)
+            Fail("a temporary file was left: " + path);
+        const fs::file_status st = fs::symlink_status(p);
+        const auto fixture = host.fixtures.find(path);
+        const bool untouchedFixture = fixture != host.fixtures.end() && fixture->second == state;
+        if (fs::is_symlink(st) && !untouchedFixture)
+            Fail("a link was made or changed: " + path);
+        if (fs::is_regular_file(st) && !untouchedFixture && fs::file_size(p) > largest)
+            Fail("an extracted file is larger than the archive: " + path);
+        if (!fs::is_regular_file(st) && !fs::is_directory(st) && !fs::is_symlink(st) && !untouchedFixture)
+            Fail("something other than a file or a folder was made: " + path);
     }
 }
 
@@ -144,10 +327,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Sandbox& s = *g_sandbox;
-    bartest::WriteWholeFile(s.archive, std::string(reinterpret_cast<const char*>(data), size));
-    fs::create_directory(s.out);
-    s.host.answer = size == 0 ? OverwriteAnswer::Yes : static_cast<OverwriteAnswer>(data[0] % 3);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    bartest::WriteWholeFile(s.archive, input);
+    s.FillTarget();
+    const Snapshot outside = Take(s.root, s.out);
 
+    FuzzHost host(s);
+    host.script = input.substr(0, std::min(size, kScriptBytes));
+    host.fixtures = Take(s.out);
+    SetExtractHost(&host);
     {
         // Names decode to at most three bytes per archive byte, and paths
         // add the sandbox's folder.
@@ -165,8 +353,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         archive.reset();
         g_allocationLimit = 0;
     }
+    SetExtractHost(nullptr);
 
-    CheckAfterRun(s, size);
+    CheckAfterRun(s, host, outside, size);
     fs::remove_all(s.out);
     return 0;
 }

@@ -13,12 +13,27 @@ using bartest::BarImage;
 
 namespace {
 
-// Byte 0 is never read by the reader; the fuzzer takes it as the overwrite
-// answer (0 Yes, 1 No, 2 Cancel).
-BarImage WithAnswer(BarImage image, char answer)
+// The first bytes are never read by the reader; the fuzzer takes them as
+// the answers to its questions, in turn (0 Yes, 1 No, 2 Cancel).
+BarImage WithAnswers(BarImage image, const std::string& answers)
 {
-    image.bytes[0] = answer;
+    image.bytes.replace(0, answers.size(), answers);
     return image;
+}
+
+// Entries named like what the fuzzer puts in the target folder before each
+// run: a plain file, a read-only file, a FIFO, a link to a file, a dangling
+// link, then a new file.
+BarImage OverTheFixtures()
+{
+    return BarBuilder()
+        .Add("plain", "new plain")
+        .Add("readonly", "new read-only")
+        .Add("fifo", "new fifo")
+        .Add("filelink", "new file link")
+        .Add("dangling", "new dangling")
+        .Add("fresh", "fresh")
+        .Build();
 }
 
 } // namespace
@@ -42,10 +57,11 @@ int main(int argc, char** argv)
                        .Add("a/e/f.bin", std::string("\0\1\2\3", 4))
                        .Add("top", "")
                        .Build()},
-        {"duplicates-yes", WithAnswer(BarBuilder().Add("same", "first").Add("same", "second").Add("x", "y").Build(), 0)},
-        {"duplicates-no", WithAnswer(BarBuilder().Add("same", "first").Add("same", "second").Build(), 1)},
+        {"duplicates-yes", WithAnswers(BarBuilder().Add("same", "first").Add("same", "second").Add("x", "y").Build(),
+                                       std::string(1, '\0'))},
+        {"duplicates-no", WithAnswers(BarBuilder().Add("same", "first").Add("same", "second").Build(), "\1")},
         {"duplicates-cancel",
-         WithAnswer(BarBuilder().Add("d\\same", "1").Add("d\\same", "2").Add("after", "3").Build(), 2)},
+         WithAnswers(BarBuilder().Add("d\\same", "1").Add("d\\same", "2").Add("after", "3").Build(), "\2")},
         {"parent-steps", BarBuilder()
                              .Add("..\\up.txt", "no")
                              .Add("a\\..\\..\\x", "no")
@@ -60,6 +76,12 @@ int main(int argc, char** argv)
         {"extra-bytes", BarBuilder().Add("a", "1", "extra").Add("b", "22", std::string("\0\0", 2)).Add("c", "333").Build()},
         {"gap", BarBuilder().Gap(13).Add("g1", "x").Add("g2", "yy").Build()},
         {"many", bartest::ManyEntries(40, 7, 8)},
+        {"fixtures-yes", OverTheFixtures()},
+        {"fixtures-no", WithAnswers(OverTheFixtures(), std::string(8, '\1'))},
+        {"fixtures-mixed", WithAnswers(OverTheFixtures(), std::string("\1\0\1\0\2", 5))},
+        {"folder-link",
+         BarBuilder().Add("sub\\x", "through").Add("sub\\deeper\\y", "deeper").Add("after", "a").Build()},
+        {"link-as-folder", BarBuilder().Add("filelink\\x", "x").Add("dangling\\y", "y").Add("sub", "z").Build()},
     };
     for (const auto& [name, image] : seeds)
         image.Write((dir / (std::string(name) + ".bar")).string());

@@ -26,6 +26,22 @@ std::string NativePath(const QString& path)
     return ToUtf8(QDir::toNativeSeparators(QDir::cleanPath(path)));
 }
 
+// Shows dialog modal over its owner and releases it; the one path chosen,
+// or "" when the user cancelled or the owner went away meanwhile (which
+// takes the dialog with it).
+QString Chosen(QFileDialog* dialog)
+{
+    const QPointer<QFileDialog> alive(dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowModality(Qt::WindowModal);
+    const bool chosen = dialog->exec() == QDialog::Accepted;
+    if (!alive)
+        return QString();
+    const QStringList files = dialog->selectedFiles();
+    delete dialog;
+    return chosen && !files.isEmpty() ? files.front() : QString();
+}
+
 } // namespace
 
 std::string BrowseFolder(const std::string& sPrompt, QWidget* oOwner)
@@ -33,19 +49,10 @@ std::string BrowseFolder(const std::string& sPrompt, QWidget* oOwner)
     if (g_browseFolderSeam)
         return g_browseFolderSeam(sPrompt, oOwner);
 
-    QPointer<QFileDialog> dialog = new QFileDialog(oOwner, FromUtf8(sPrompt), QDir::homePath());
+    auto* dialog = new QFileDialog(oOwner, FromUtf8(sPrompt), QDir::homePath());
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setWindowModality(Qt::WindowModal);
-    const bool chosen = dialog->exec() == QDialog::Accepted;
-    if (!dialog) // its owner went away while it was open
-        return std::string();
-    const QStringList files = dialog->selectedFiles();
-    delete dialog;
-    if (!chosen || files.isEmpty())
-        return std::string();
-    return NativePath(files.front());
+    return NativePath(Chosen(dialog));
 }
 
 std::string OpenDialog(const std::string& sTitle, const std::string& sFilter, QWidget* oOwner)
@@ -53,20 +60,11 @@ std::string OpenDialog(const std::string& sTitle, const std::string& sFilter, QW
     if (g_openDialogSeam)
         return CleanPath(g_openDialogSeam(sTitle, sFilter, oOwner));
 
-    QPointer<QFileDialog> dialog = new QFileDialog(oOwner, FromUtf8(sTitle), QCoreApplication::applicationDirPath());
+    auto* dialog = new QFileDialog(oOwner, FromUtf8(sTitle), QCoreApplication::applicationDirPath());
     // The one file type: the pattern in parentheses, matching the pattern.
     dialog->setNameFilter("(" + FromUtf8(sFilter) + ")");
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setWindowModality(Qt::WindowModal);
-    const bool chosen = dialog->exec() == QDialog::Accepted;
-    if (!dialog)
-        return std::string();
-    const QStringList files = dialog->selectedFiles();
-    delete dialog;
-    if (!chosen || files.isEmpty())
-        return std::string();
-    return CleanPath(ToUtf8(QDir::toNativeSeparators(files.front())));
+    return CleanPath(ToUtf8(QDir::toNativeSeparators(Chosen(dialog))));
 }
 
 std::string CleanPath(const std::string& sPath)

@@ -1,7 +1,7 @@
 #include "platform/modHyperlink.h"
+#include "platform/Utf8.h"
 
 #include <QDesktopServices>
-#include <QString>
 #include <QUrl>
 
 #include <utility>
@@ -18,8 +18,7 @@ void OpenHyperlink(const std::string& sUrl)
         g_seam(sUrl);
         return;
     }
-    const QString address = QString::fromUtf8(sUrl.data(), static_cast<qsizetype>(sUrl.size()));
-    (void)QDesktopServices::openUrl(QUrl::fromUserInput(address));
+    (void)QDesktopServices::openUrl(QUrl::fromUserInput(FromUtf8(sUrl)));
 }
 
 void SetOpenHyperlinkSeam(OpenHyperlinkSeam seam) { g_seam = std::move(seam); }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <stdexcept>
 #include <string>
 
@@ -24,12 +22,5 @@ std::string GetSetting(const std::string& sAppName, const std::string& sSection,
 // removed) and writes the store out at once.
 void SaveSetting(const std::string& sAppName, const std::string& sSection, const std::string& sKey,
                  const std::string& sValue);
-
-// For tests only: keep the store as INI files below folder instead of the
-// user's own; an empty folder restores the user's store.
-void UseFolderForTests(const QString& folder);
-
-// For tests only: how many times SaveSetting has been called.
-int SaveCountForTests();
 
 } // namespace modSettings

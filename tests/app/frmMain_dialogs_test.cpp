@@ -1,10 +1,12 @@
 // The real overwrite question and About box, the web link, and the
 // shortcuts of the menu items.
 
+#include "app/BuildInfo.h"
 #include "app/frmMain.h"
+#include "app/modMain.h"
 #include "platform/modBrowseDir.h"
 #include "platform/modHyperlink.h"
-#include "app/modMain.h"
+#include "platform/Utf8.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/app/support/WindowTest.h"
@@ -28,7 +30,7 @@ class DialogsTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<frmMain> window;
 
-    std::string Path(const std::string& name) const { return dir->filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string& name) const { return ToUtf8(dir->filePath(FromUtf8(name))); }
     void OpenTwoEntries()
     {
         WriteArchive(Path("two.bar"), {{"a.txt", "A"}, {"b.txt", "BB"}});
@@ -75,7 +77,7 @@ private slots:
         QFETCH(bool, replaced);
         modMain::sDefaultPath = Path("out") + "/";
         OpenTwoEntries();
-        QVERIFY(QDir().mkpath(QString::fromStdString(Path("out"))));
+        QVERIFY(QDir().mkpath(FromUtf8(Path("out"))));
         bartest::WriteWholeFile(Path("out/a.txt"), "old");
         bartest::WriteWholeFile(Path("out/b.txt"), "old");
 
@@ -116,7 +118,8 @@ private slots:
 
         QCOMPARE(answerer.answered(), questions);
         QCOMPARE(title, QStringLiteral("Overwrite?"));
-        QVERIFY2(text.contains(QString::fromStdString(Path("out/a.txt"))), qPrintable(text));
+        QCOMPARE(text, FromUtf8("The file " + Path("out/a.txt")
+                                              + " already exists.\r\n\r\nDo you want to replace it?"));
         QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QCOMPARE(defaultButton, QMessageBox::Yes);
         QCOMPARE(icon, QMessageBox::NoIcon);
@@ -159,14 +162,14 @@ private slots:
     void webLinkOpensTheAddress()
     {
         QStringList opened;
-        modHyperlink::SetOpenHyperlinkSeam([&](const std::string& url) { opened << QString::fromStdString(url); });
+        modHyperlink::SetOpenHyperlinkSeam([&](const std::string& url) { opened << FromUtf8(url); });
         auto* link = window->findChild<QLabel*>("lblHyperLink");
 
         QTest::mouseClick(link, Qt::RightButton);
         QVERIFY(opened.isEmpty());
         QTest::mouseClick(link, Qt::LeftButton);
 
-        QCOMPARE(opened, QStringList{QString::fromUtf8(QUORVEL_WEB_ADDRESS)});
+        QCOMPARE(opened, QStringList{FromUtf8(BuildInfo::kWebAddress)});
         QCOMPARE(link->text(), opened.front());
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
         QCOMPARE(window->findChild<QLabel*>("lblOpened")->text(), QStringLiteral("No archive opened"));
@@ -174,7 +177,7 @@ private slots:
 
     void shortcutsRunTheirCommands()
     {
-        modMain::sDefaultPath = dir->path().toStdString() + "/";
+        modMain::sDefaultPath = ToUtf8(dir->path()) + "/";
         OpenTwoEntries();
         int dialogs = 0;
         modBrowseDir::SetOpenDialogSeam([&](const std::string&, const std::string&, QWidget*) {

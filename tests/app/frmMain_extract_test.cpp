@@ -2,8 +2,9 @@
 // commands run while an extraction of all entries processes events.
 
 #include "app/frmMain.h"
-#include "platform/modBrowseDir.h"
 #include "app/modMain.h"
+#include "platform/modBrowseDir.h"
+#include "platform/Utf8.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/app/support/WindowTest.h"
@@ -29,18 +30,18 @@ class ExtractTest : public QObject {
 
     std::string Archive(const std::string& name, const Entries& entries) const
     {
-        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        const std::string path = ToUtf8(dir.filePath(FromUtf8(name)));
         WriteArchive(path, entries);
         return path;
     }
-    std::string Out() const { return out->path().toStdString(); }
+    std::string Out() const { return ToUtf8(out->path()); }
     std::string Out(const std::string& name) const { return Out() + "/" + name; }
     QStringList Written() const
     {
         QStringList names;
         for (const auto& item : std::filesystem::recursive_directory_iterator(Out()))
             if (item.is_regular_file())
-                names << QString::fromStdString(std::filesystem::relative(item.path(), Out()).generic_string());
+                names << FromUtf8(std::filesystem::relative(item.path(), Out()).generic_string());
         names.sort();
         return names;
     }
@@ -118,7 +119,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, prompt);
         OpenArchive(*window, Archive("abc.bar", abc));
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         CursorLog pointer(window.get());
         std::string askedPrompt;
         QWidget* owner = nullptr;
@@ -130,7 +131,7 @@ private slots:
 
         Trigger(item.toLatin1().constData());
 
-        QCOMPARE(QString::fromStdString(askedPrompt), prompt);
+        QCOMPARE(FromUtf8(askedPrompt), prompt);
         QCOMPARE(owner, window.get());
         QCOMPARE(Written(), QStringList());
         QVERIFY(pointer.shapes.empty());
@@ -196,7 +197,7 @@ private slots:
         Trigger("mnuExtractAllTo");
 
         QCOMPARE(answerer.answered(), 1);
-        QVERIFY2(question.contains(QString::fromStdString("//" + below)), qPrintable(question));
+        QVERIFY2(question.contains(FromUtf8("//" + below)), qPrintable(question));
         QCOMPARE(ReadFile(Out("r.txt")), std::string("new"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
     }
@@ -249,7 +250,7 @@ private slots:
 
         QCOMPARE(answerer.answered(), 1);
         QCOMPARE(boxTitle, QStringLiteral("Quorvel"));
-        QVERIFY2(boxText.contains(QString::fromStdString(Out("a.txt"))), qPrintable(boxText));
+        QVERIFY2(boxText.contains(FromUtf8(Out("a.txt"))), qPrintable(boxText));
         QCOMPARE(pointerAtBox, Qt::ArrowCursor);
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(window->windowTitle(), title);
@@ -266,7 +267,7 @@ private slots:
         QStringList namesSeen;
         Later([&] {
             OpenArchive(*window, second);
-            namesSeen << window->ListItem(0);
+            namesSeen << ListedNames(window.get());
         });
 
         Trigger("mnuExtractAll");
@@ -274,7 +275,7 @@ private slots:
         QCOMPARE(namesSeen, QStringList{"z.txt"}); // it ran midway
         QCOMPARE(Written(), (QStringList{"a.txt", "c.txt", "sub/b.txt"}));
         QCOMPARE(ReadFile(Out("c.txt")), std::string("CCC"));
-        QCOMPARE(window->ListCount(), 1);
+        QCOMPARE(ListedNames(window.get()), QStringList{"z.txt"});
         QCOMPARE(oArchive()->sFileName(), second);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
         QVERIFY(first.expired()); // released once the extraction returned
@@ -297,7 +298,7 @@ private slots:
         Trigger("mnuExtractAll");
 
         QCOMPARE(questions.size(), 1);
-        QVERIFY(questions.front().contains(QString::fromStdString(Out("a.txt"))));
+        QVERIFY(questions.front().contains(FromUtf8(Out("a.txt"))));
         QCOMPARE(Written(), QStringList{"a.txt"});
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
@@ -329,7 +330,7 @@ private slots:
         QCOMPARE(questions.size(), 3);
         const char* order[] = {"a.txt", "sub/b.txt", "c.txt"};
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(questions[i].contains(QString::fromStdString(Out(order[i]))), qPrintable(questions[i]));
+            QVERIFY2(questions[i].contains(FromUtf8(Out(order[i]))), qPrintable(questions[i]));
         QCOMPARE(Written(), (QStringList{"a.txt", "c.txt", "sub/b.txt"}));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);

@@ -1,9 +1,11 @@
 // The main window as it is created, and File > Open.
 
+#include "app/BuildInfo.h"
 #include "app/Controls.h"
 #include "app/frmMain.h"
-#include "platform/modBrowseDir.h"
 #include "app/modMain.h"
+#include "platform/modBrowseDir.h"
+#include "platform/Utf8.h"
 
 #include "tests/support/BarBuilder.h"
 #include "tests/support/TempDir.h"
@@ -29,7 +31,7 @@ class OpenTest : public QObject {
     QTemporaryDir dir;
     std::unique_ptr<frmMain> window;
 
-    std::string PathOf(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string PathOf(const std::string& name) const { return ToUtf8(dir.filePath(FromUtf8(name))); }
 
     std::string MakeArchive(const std::string& name, const Entries& entries) const
     {
@@ -124,7 +126,7 @@ private slots:
 
         auto* link = window->findChild<QLabel*>("lblHyperLink");
         QCOMPARE(link->geometry(), QRect(272, 320, 161, 17));
-        QCOMPARE(link->text(), QString::fromUtf8(QUORVEL_WEB_ADDRESS));
+        QCOMPARE(link->text(), FromUtf8(BuildInfo::kWebAddress));
         QVERIFY(!link->autoFillBackground());
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(64, 64, 64));
         QCOMPARE(link->font().family(), QStringLiteral("MS Sans Serif"));
@@ -174,7 +176,7 @@ private slots:
         const std::string first = MakeArchive("first.bar", {{"a.txt", "A"}, {"b.txt", "B"}});
         OpenArchive(*window, first);
         List()->setCurrentIndex(List()->model()->index(1, 0));
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         const auto archive = oArchive();
         CursorLog pointer(window.get());
 
@@ -195,7 +197,7 @@ private slots:
         QCOMPARE(window->ListIndex(), 1);
         QVERIFY(List()->isEnabled());
         QCOMPARE(ExtractItems(), (QList<bool>{false, false, true, true}));
-        QCOMPARE(Opened()->text().toStdString(), first);
+        QCOMPARE(ToUtf8(Opened()->text()), first);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
         QCOMPARE(oArchive(), archive);
         QCOMPARE(window->sArchivePath(), first);
@@ -213,8 +215,8 @@ private slots:
     {
         QFETCH(QString, defaultPath);
         QFETCH(QList<bool>, extractItems);
-        modMain::sDefaultPath = defaultPath.toStdString();
-        window->SetTitle("Quorvel - Done!");
+        modMain::sDefaultPath = ToUtf8(defaultPath);
+        window->ShowFinished(true);
         // Directory order, a repeated name, directory parts, a Windows-1252 byte.
         const std::string path = MakeArchive(
             "entries.bar", {{"z.txt", "1"}, {"data\\maps\\m.dat", "22"}, {"z.txt", "333"}, {"caf\xe9.txt", ""}});
@@ -222,11 +224,11 @@ private slots:
 
         OpenArchive(*window, path);
 
-        QCOMPARE(Names(), (QStringList{"z.txt", "data\\maps\\m.dat", "z.txt", QString::fromUtf8("caf\xc3\xa9.txt")}));
+        QCOMPARE(Names(), (QStringList{"z.txt", "data\\maps\\m.dat", "z.txt", FromUtf8("caf\xc3\xa9.txt")}));
         QCOMPARE(window->ListIndex(), 0);
         QVERIFY(List()->isEnabled());
         QCOMPARE(ExtractItems(), extractItems);
-        QCOMPARE(Opened()->text().toStdString(), path);
+        QCOMPARE(ToUtf8(Opened()->text()), path);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
         QCOMPARE(window->sArchivePath(), path);
         QCOMPARE(oArchive()->sFileName(), path);
@@ -238,7 +240,7 @@ private slots:
     {
         modMain::sDefaultPath = "/some/where/";
         OpenArchive(*window, MakeArchive("full.bar", {{"a.txt", "A"}}));
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         const std::string empty = MakeArchive("empty.bar", {});
 
         OpenArchive(*window, empty);
@@ -247,7 +249,7 @@ private slots:
         QCOMPARE(window->ListIndex(), -1);
         QVERIFY(!List()->isEnabled());
         QCOMPARE(ExtractItems(), (QList<bool>{false, false, false, false}));
-        QCOMPARE(Opened()->text().toStdString(), empty);
+        QCOMPARE(ToUtf8(Opened()->text()), empty);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
     }
@@ -255,7 +257,7 @@ private slots:
     void secondArchiveReplacesTheFirst()
     {
         QTemporaryDir out;
-        modMain::sDefaultPath = out.path().toStdString() + "/";
+        modMain::sDefaultPath = ToUtf8(out.path()) + "/";
         OpenArchive(*window, MakeArchive("first.bar", {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}}));
         std::weak_ptr<clsArchive> first = oArchive();
         List()->setCurrentIndex(List()->model()->index(2, 0));
@@ -267,7 +269,7 @@ private slots:
 
         QCOMPARE(Names(), (QStringList{"y.txt", "x.txt"}));
         QCOMPARE(window->ListIndex(), 0);
-        QCOMPARE(Opened()->text().toStdString(), second);
+        QCOMPARE(ToUtf8(Opened()->text()), second);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
         QVERIFY(first.expired());
     }
@@ -290,7 +292,7 @@ private slots:
         const std::string first = MakeArchive("first.bar", {{"a.txt", "A"}, {"b.txt", "B"}});
         OpenArchive(*window, first);
         List()->setCurrentIndex(List()->model()->index(1, 0));
-        window->SetTitle("Quorvel - Done!");
+        window->ShowFinished(true);
         const auto archive = oArchive();
         const std::string bad = PathOf("bad.bar");
         if (!content.isEmpty())
@@ -313,7 +315,7 @@ private slots:
 
         QCOMPARE(answerer.answered(), 1);
         QCOMPARE(boxTitle, QStringLiteral("Quorvel"));
-        QVERIFY2(boxText.contains(QString::fromStdString(bad)), qPrintable(boxText));
+        QVERIFY2(boxText.contains(FromUtf8(bad)), qPrintable(boxText));
         QVERIFY2(boxText.contains(why), qPrintable(boxText));
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(pointerAtBox, Qt::ArrowCursor);
@@ -323,7 +325,7 @@ private slots:
         QCOMPARE(window->ListIndex(), 1);
         QVERIFY(List()->isEnabled());
         QCOMPARE(ExtractItems(), (QList<bool>{true, true, true, true}));
-        QCOMPARE(Opened()->text().toStdString(), first);
+        QCOMPARE(ToUtf8(Opened()->text()), first);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
         QCOMPARE(oArchive(), archive);
         QCOMPARE(window->sArchivePath(), first);

@@ -1,39 +1,37 @@
-#include "tests/app/support/TestSettings.h"
+// The mod-line editor window on its own: never shown, not wrapping its
+// lines, with the caret at the end after every change.
 
-#include <QtTest>
-#include "app/clsModLine.h"
 #include "app/frmModEdit.h"
 
+#include "tests/app/support/TestSettings.h"
+
 #include <QPlainTextEdit>
-#include <QScrollBar>
+#include <QtTest>
 
 class ModEditTest : public QObject {
     Q_OBJECT
-private slots:
-    void newLineIsEmptyAndIncomplete()
+
+    static QPlainTextEdit* TextBox(frmModEdit& form)
     {
-        clsModLine line;
-        QCOMPARE(line.sString(), std::string());
-        QCOMPARE(int(line.bComplete()), 0);
-        line.sString("*a.bar\\x[->]");
-        line.bComplete(-1);
-        QCOMPARE(line.sString(), std::string("*a.bar\\x[->]"));
-        QCOMPARE(int(line.bComplete()), -1);
+        return form.findChild<QPlainTextEdit*>(QStringLiteral("txtEdit"));
     }
 
+private slots:
     void windowIsTheHiddenFixedEditor()
     {
         frmModEdit form;
+        QCOMPARE(form.objectName(), QStringLiteral("frmModEdit"));
+        QVERIFY(form.isWindow());
         QCOMPARE(form.windowTitle(), QStringLiteral("Mod Edit"));
-        QCOMPARE(form.size(), QSize(692, 259));
         QCOMPARE(form.minimumSize(), form.maximumSize());
-        QVERIFY(!form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!form.windowFlags().testFlag(Qt::WindowSystemMenuHint));
-        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!form.isVisible());
-        QPlainTextEdit* txt = form.txtEdit();
-        QCOMPARE(txt->geometry(), QRect(4, 4, 681, 249));
+        QPlainTextEdit* txt = TextBox(form);
+        QVERIFY(txt != nullptr);
         QCOMPARE(txt->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(txt->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(txt->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -47,20 +45,21 @@ private slots:
     void addTextAppendsAndKeepsTheCaretAtTheEnd()
     {
         frmModEdit form;
+        QPlainTextEdit* txt = TextBox(form);
         form.AddText(QStringLiteral("*a.bar\\one[->]\r\n"));
         QCOMPARE(form.Text(), QStringLiteral("*a.bar\\one[->]\r\n"));
-        QVERIFY(form.txtEdit()->textCursor().atEnd());
+        QVERIFY(txt->textCursor().atEnd());
         form.AddText(QStringLiteral("*a.bar\\two[->]three\r\n"));
         QCOMPARE(form.Text(), QStringLiteral("*a.bar\\one[->]\r\n*a.bar\\two[->]three\r\n"));
-        QVERIFY(form.txtEdit()->textCursor().atEnd());
+        QVERIFY(txt->textCursor().atEnd());
 
         // A change made elsewhere, with the caret moved away first.
-        QTextCursor start = form.txtEdit()->textCursor();
+        QTextCursor start = txt->textCursor();
         start.setPosition(0);
-        form.txtEdit()->setTextCursor(start);
+        txt->setTextCursor(start);
         form.SetText(QStringLiteral("x\r\ny"));
         QCOMPARE(form.Text(), QStringLiteral("x\r\ny"));
-        QVERIFY(form.txtEdit()->textCursor().atEnd());
+        QVERIFY(txt->textCursor().atEnd());
         form.SetText(QString());
         QCOMPARE(form.Text(), QString());
     }

@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "app/frmModEdit.h"
 #include "app/modMain.h"
+#include "platform/Utf8.h"
 
 #include "tests/app/support/TestSettings.h"
 #include "tests/app/support/WindowTest.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,13 +31,14 @@ class ModLinesTest : public QObject {
 
     std::string Archive(const std::string& name, const Entries& entries) const
     {
-        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        const std::string path = ToUtf8(dir.filePath(FromUtf8(name)));
         WriteArchive(path, entries);
         return path;
     }
 
     QListView* List() const { return window->findChild<QListView*>(QStringLiteral("lstFiles")); }
     frmModEdit* Editor() const { return window->findChild<frmModEdit*>(); }
+    QPlainTextEdit* TextBox() const { return Editor()->findChild<QPlainTextEdit*>(QStringLiteral("txtEdit")); }
     QString Text() const { return Editor() ? Editor()->Text() : QStringLiteral("<no editor>"); }
 
     void Select(int row) { List()->setCurrentIndex(List()->model()->index(row, 0)); }
@@ -76,7 +79,7 @@ private slots:
         QVERIFY(!Editor()->isVisible());
         QVERIFY(Editor()->isWindow());
         QCOMPARE(Text(), "*a.bar\\dir\\two[->]" + CRLF);
-        QVERIFY(Editor()->txtEdit()->textCursor().atEnd());
+        QVERIFY(TextBox()->textCursor().atEnd());
     }
 
     void equalLinesStandSideBySide()
@@ -102,7 +105,7 @@ private slots:
         Release();
         Release(Qt::ShiftModifier);
         QCOMPARE(Text(), "*a.bar\\one[->]three" + CRLF + "*a.bar\\dir\\two[->]one" + CRLF + "*a.bar\\one[->]" + CRLF);
-        QVERIFY(Editor()->txtEdit()->textCursor().atEnd());
+        QVERIFY(TextBox()->textCursor().atEnd());
     }
 
     // With no incomplete line, Shift changes nothing but still rewrites the

@@ -3,6 +3,7 @@
 
 #include "platform/modBrowseDir.h"
 #include "platform/modHyperlink.h"
+#include "platform/Utf8.h"
 
 #include "tests/app/support/WindowTest.h"
 
@@ -107,7 +108,7 @@ private slots:
     {
         QFETCH(bool, accept);
         QTemporaryDir dir;
-        const QString typed = dir.filePath(QString::fromUtf8("not there \xc3\xa9.bar"));
+        const QString typed = dir.filePath(FromUtf8("not there \xc3\xa9.bar"));
         QString windowTitle, directory;
         QStringList filters;
         QFileDialog::FileMode mode = QFileDialog::Directory;
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(mode, QFileDialog::AnyFile);
         QCOMPARE(parent, &owner);
         QVERIFY(modal);
-        QCOMPARE(QString::fromStdString(result), accept ? QDir::toNativeSeparators(typed) : QString());
+        QCOMPARE(FromUtf8(result), accept ? QDir::toNativeSeparators(typed) : QString());
     }
 
     void browseFolderOffersOnlyFolders_data()
@@ -188,7 +189,7 @@ private slots:
         QCOMPARE(mode, QFileDialog::Directory);
         QVERIFY(dirsOnly);
         QCOMPARE(parent, &owner);
-        QCOMPARE(QString::fromStdString(result), expected);
+        QCOMPARE(FromUtf8(result), expected);
     }
 
     void openHyperlinkHandsTheAddressToTheDesktop()

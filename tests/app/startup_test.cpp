@@ -2,13 +2,12 @@
 // after a click on the splash window's link.
 
 #include "app/BuildInfo.h"
-#include "app/Startup.h"
 #include "app/frmMain.h"
-#include "app/frmOptions.h"
 #include "app/frmSplash.h"
-#include "platform/modHyperlink.h"
 #include "app/modMain.h"
-#include "platform/modSettings.h"
+#include "app/Startup.h"
+#include "platform/modHyperlink.h"
+#include "platform/Utf8.h"
 
 #include "tests/app/support/TestSettings.h"
 #include "tests/app/support/WindowTest.h"
@@ -28,6 +27,16 @@ class StartupTest : public QObject {
     std::unique_ptr<frmMain> window;
     QPointer<frmSplash> splash;
     std::vector<std::string> opened;
+
+    QTimer* Timer() const { return splash->findChild<QTimer*>(QStringLiteral("timTimer")); }
+    QLabel* Link() const { return splash->findChild<QLabel*>(QStringLiteral("lblHyperLink")); }
+
+    // The splash window's timer fires now rather than after its 5 s.
+    bool TimerFires()
+    {
+        Timer()->start(0);
+        return QTest::qWaitFor([this] { return window != nullptr; });
+    }
 
     // Lets the main window become active, which unloads the splash window.
     bool MainWindowActive()
@@ -78,13 +87,13 @@ private slots:
         QFETCH(int, way);
         QFETCH(int, addressesOpened);
         switch (way) {
-        case 0: splash->timTimer_Timer(); break;
+        case 0: QVERIFY(TimerFires()); break;
         case 1: QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(60, 60)); break;
-        default: QTest::mouseClick(splash->lblHyperLink(), Qt::LeftButton, {}, QPoint(4, 8)); break;
+        default: QTest::mouseClick(Link(), Qt::LeftButton, {}, QPoint(4, 8)); break;
         }
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QVERIFY(!splash->timTimer()->isActive());
+        QVERIFY(!Timer()->isActive());
         QVERIFY(MainWindowActive());
 
         QVERIFY(!splash); // unloaded
@@ -100,12 +109,12 @@ private slots:
     // had the focus.
     void addressOpenedOnceOnly()
     {
-        QTest::mouseClick(splash->lblHyperLink(), Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::mouseClick(Link(), Qt::LeftButton, {}, QPoint(4, 8));
         QVERIFY(MainWindowActive());
         QCOMPARE(int(opened.size()), 1);
 
         ModalAnswerer cancel([](QWidget* modal) {
-            QVERIFY(qobject_cast<frmOptions*>(modal) != nullptr);
+            QCOMPARE(modal->objectName(), QStringLiteral("frmOptions"));
             QTest::keyClick(modal, Qt::Key_Escape);
         });
         MenuItem(window.get(), "mnuOptions")->trigger();
@@ -139,10 +148,10 @@ private slots:
     void settingReadAtTheHandOver()
     {
         QTemporaryDir out;
-        const std::string folder = out.path().toStdString() + "/";
-        modSettings::SaveSetting("Quorvel", "Options", "DefaultPath", folder);
+        const std::string folder = ToUtf8(out.path()) + "/";
+        TestSettings::WriteFile("[Options]\nDefaultPath=" + QByteArray::fromStdString(folder) + "\n");
         modMain::sDefaultPath = "not read yet";
-        splash->timTimer_Timer();
+        QVERIFY(TimerFires());
         QCOMPARE(modMain::sDefaultPath, folder);
     }
 };

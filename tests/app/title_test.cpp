@@ -1,7 +1,8 @@
-// The main window's title during an extraction of all entries: every text
-// is set in order, but at most one per display frame reaches the screen, and
-// the last one set is what stays.
+// The main window's title during an extraction of all entries: the words
+// of the progress and of the end, every text set in order, but at most one
+// per display frame reaching the screen, and the last one set staying.
 
+#include "app/ExtractWords.h"
 #include "app/TitleCoalescer.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
@@ -55,6 +56,67 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
     }
     void cleanup() { widget.reset(); }
+
+    void percentRoundsTheQuotientBeforeMultiplying_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("percent");
+        const int table[][3] = {{100, 1, 1},   {100, 29, 28}, {100, 50, 50}, {100, 57, 56},
+                                {100, 58, 57}, {100, 100, 100}, {50, 29, 57}, {3, 1, 33},
+                                {3, 2, 66},    {3, 3, 100},   {200, 1, 0},   {2147483647, 2147483647, 100}};
+        for (const auto& row : table)
+            QTest::addRow("%d of %d", row[1], row[0]) << row[0] << row[1] << row[2];
+    }
+    void percentRoundsTheQuotientBeforeMultiplying()
+    {
+        QFETCH(int, count);
+        QFETCH(int, id);
+        QFETCH(int, percent);
+        QCOMPARE(ExtractWords::ProgressPercent(id, count), percent);
+    }
+
+    // What the engine tells the window, and the title that shows for it.
+    void theWindowWordsWhatTheEngineShows_data()
+    {
+        QTest::addColumn<int>("id"); // 0: the end of the extraction
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("name"); // at the end: "ok" or "failed"
+        QTest::addColumn<QString>("title");
+        QTest::newRow("entry 29 of 100") << 29 << 100 << "dir\\name.txt" << "Quorvel - Extracting 28% dir\\name.txt";
+        QTest::newRow("the first of 200") << 1 << 200 << "a" << "Quorvel - Extracting 0% a";
+        QTest::newRow("the last, a name beyond ASCII")
+            << 3 << 3 << QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac.txt")
+            << QString::fromUtf8("Quorvel - Extracting 100% caf\xc3\xa9 \xe2\x82\xac.txt");
+        QTest::newRow("done") << 0 << 0 << "ok" << "Quorvel - Done!";
+        QTest::newRow("failed") << 0 << 0 << "failed" << "Quorvel - Failed!";
+    }
+    void theWindowWordsWhatTheEngineShows()
+    {
+        QFETCH(int, id);
+        QFETCH(int, count);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        oArchive(nullptr);
+        auto window = std::make_unique<frmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (id == 0)
+            window->ShowFinished(name == "ok");
+        else
+            window->ShowProgress(id, count, name.toStdString());
+        QTRY_COMPARE(window->windowTitle(), title);
+    }
+
+    void theQuestionNamesTheTargetAsGiven()
+    {
+        // Both separators and a doubled one stay as the engine formed them.
+        QCOMPARE(ExtractWords::ReplaceQuestion("C:\\out\\\\a\\b.txt"),
+                 QStringLiteral("The file C:\\out\\\\a\\b.txt already exists.\r\n\r\nDo you want to replace it?"));
+        QCOMPARE(ExtractWords::ReplaceQuestion("/tmp/caf\xc3\xa9"),
+                 QString::fromUtf8("The file /tmp/caf\xc3\xa9 already exists.\r\n\r\nDo you want to replace it?"));
+        QCOMPARE(ExtractWords::ReplaceTitle(), QStringLiteral("Overwrite?"));
+    }
 
     void aBurstShowsTheFirstAtOnceAndTheLastAtTheFramesEnd()
     {

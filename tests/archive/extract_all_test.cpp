@@ -10,13 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kDone = "Quorvel - Done!";
-const std::string kFailed = "Quorvel - Failed!";
-
-std::string Progress(int percent, const std::string& name)
-{
-    return "Quorvel - Extracting " + std::to_string(percent) + "% " + name;
-}
+using bartest::Progress;
+const bartest::Shown kDone = bartest::Done();
+const bartest::Shown kFailed = bartest::Failed();
 
 BarImage FourEntries()
 {
@@ -25,6 +21,9 @@ BarImage FourEntries()
 
 const std::vector<std::string> kFourFiles = {"e1", "d/e2", "e3", "e4"};
 const std::vector<std::string> kFourNames = {"e1", "d\\e2", "e3", "e4"};
+// What a run through all four entries shows.
+const std::vector<bartest::Shown> kFourShown = {Progress(1, 4, "e1"), Progress(2, 4, "d\\e2"), Progress(3, 4, "e3"),
+                                                Progress(4, 4, "e4"), kDone};
 
 } // namespace
 
@@ -36,8 +35,8 @@ TEST_F(ExtractAll, WritesEveryEntryAndShowsItsProgress)
     a->ExtractAll(out);
     EXPECT_EQ(Read("a/b.txt"), "hello");
     EXPECT_EQ(Read("c.dat"), "xyz");
-    EXPECT_EQ(host.titles,
-              (std::vector<std::string>{Progress(50, "a\\b.txt"), Progress(100, "c.dat"), kDone}));
+    EXPECT_EQ(host.shown,
+              (std::vector<bartest::Shown>{Progress(1, 2, "a\\b.txt"), Progress(2, 2, "c.dat"), kDone}));
     EXPECT_EQ(host.pumps, 2);
     EXPECT_TRUE(host.questions.empty());
 }
@@ -45,10 +44,10 @@ TEST_F(ExtractAll, WritesEveryEntryAndShowsItsProgress)
 TEST_F(ExtractAll, AnArchiveWithoutEntriesOnlyEndsDone)
 {
     oArchive()->ExtractAll(out); // the empty archive before any open
-    EXPECT_EQ(host.titles, (std::vector<std::string>{kDone}));
+    EXPECT_EQ(host.shown, (std::vector<bartest::Shown>{kDone}));
     const auto a = Open(BarBuilder().Build());
     a->ExtractAll(out);
-    EXPECT_EQ(host.titles, (std::vector<std::string>{kDone, kDone}));
+    EXPECT_EQ(host.shown, (std::vector<bartest::Shown>{kDone, kDone}));
     EXPECT_FALSE(Exists(""));
     EXPECT_EQ(host.pumps, 0);
 }
@@ -66,22 +65,22 @@ TEST_P(CancelAtTest, StopsAfterTheCancelledEntryAndALaterRunGoesThroughAll)
     a->ExtractAll(out);
 
     EXPECT_EQ(host.questions.size(), static_cast<std::size_t>(k));
-    std::vector<std::string> titles;
+    std::vector<bartest::Shown> titles;
     for (int id = 1; id <= k; ++id)
-        titles.push_back(Progress(25 * id, kFourNames[static_cast<std::size_t>(id - 1)]));
+        titles.push_back(Progress(id, 4, kFourNames[static_cast<std::size_t>(id - 1)]));
     titles.push_back(kDone);
-    EXPECT_EQ(host.titles, titles);
+    EXPECT_EQ(host.shown, titles);
     EXPECT_EQ(host.pumps, k); // the cancelled entry's messages are processed too
     for (int id = 1; id <= 4; ++id)
         EXPECT_EQ(Read(kFourFiles[static_cast<std::size_t>(id - 1)]), id < k ? "new" + std::to_string(id) : "old");
 
     // the stop cleared the Cancel: the next run asks about every entry
     host.questions.clear();
-    host.titles.clear();
+    host.shown.clear();
     host.fallback = OverwriteAnswer::Yes;
     a->ExtractAll(out);
     EXPECT_EQ(host.questions.size(), 4u);
-    EXPECT_EQ(host.titles.back(), kDone);
+    EXPECT_EQ(host.shown.back(), kDone);
     for (int id = 1; id <= 4; ++id)
         EXPECT_EQ(Read(kFourFiles[static_cast<std::size_t>(id - 1)]), "new" + std::to_string(id));
 }
@@ -99,8 +98,7 @@ TEST_F(ExtractAll, AllAnsweredNoChangesNothingAndShowsEveryEntry)
     host.fallback = OverwriteAnswer::No;
     a->ExtractAll(out);
     EXPECT_EQ(host.questions.size(), 4u);
-    EXPECT_EQ(host.titles, (std::vector<std::string>{Progress(25, "e1"), Progress(50, "d\\e2"), Progress(75, "e3"),
-                                                     Progress(100, "e4"), kDone}));
+    EXPECT_EQ(host.shown, kFourShown);
     for (const auto& f : kFourFiles)
         EXPECT_EQ(Read(f), "old");
 }
@@ -113,7 +111,7 @@ TEST_F(ExtractAll, ACancelBeforeTheRunDoesNotStopIt)
     a->ExtractFile(1, out, ""); // raises the Cancel flag
     host.fallback = OverwriteAnswer::No;
     a->ExtractAll(out);
-    EXPECT_EQ(host.titles.size(), 5u);
+    EXPECT_EQ(host.shown.size(), 5u);
     EXPECT_EQ(Read("e4"), "new4");
 }
 
@@ -140,8 +138,8 @@ TEST_P(NestedAnswerTest, ACancelInASingleExtractionStopsTheRunningOne)
     };
     a->ExtractAll(out);
     EXPECT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.titles.size(), GetParam().stops ? 2u : 5u);
-    EXPECT_EQ(host.titles.back(), kDone);
+    EXPECT_EQ(host.shown.size(), GetParam().stops ? 2u : 5u);
+    EXPECT_EQ(host.shown.back(), kDone);
     EXPECT_EQ(Exists("e3"), !GetParam().stops);
 }
 
@@ -157,7 +155,7 @@ TEST_F(ExtractAll, AFailureStopsAtTheEntryAndKeepsWhatWasWritten)
     const auto a = Open(image);
     const std::string message = FailureOf([&] { a->ExtractAll(out); });
     EXPECT_NE(message.find("\"two\""), std::string::npos) << message;
-    EXPECT_EQ(host.titles, (std::vector<std::string>{Progress(33, "one"), kFailed}));
+    EXPECT_EQ(host.shown, (std::vector<bartest::Shown>{Progress(1, 3, "one"), kFailed}));
     EXPECT_EQ(Read("one"), "1");
     EXPECT_FALSE(Exists("two"));
     EXPECT_FALSE(Exists("three"));
@@ -186,7 +184,7 @@ TEST_F(ExtractAll, StopsAtOnceWhenTheProgramEnds)
     const auto a = Open(FourEntries());
     host.onPump = [](int pump) { return pump < 2; };
     a->ExtractAll(out);
-    EXPECT_EQ(host.titles, (std::vector<std::string>{Progress(25, "e1"), Progress(50, "d\\e2")}));
+    EXPECT_EQ(host.shown, (std::vector<bartest::Shown>{Progress(1, 4, "e1"), Progress(2, 4, "d\\e2")}));
     EXPECT_TRUE(Exists("d/e2"));
     EXPECT_FALSE(Exists("e3"));
 }
@@ -213,42 +211,21 @@ TEST_F(ExtractAll, KeepsItsArchiveWhenTheCurrentOneIsReplaced)
 
     EXPECT_TRUE(aliveAfterReplace);
     EXPECT_TRUE(watch.expired()); // ended when the extraction returned
-    EXPECT_EQ(host.titles, (std::vector<std::string>{Progress(25, "e1"), Progress(50, "d\\e2"), Progress(75, "e3"),
-                                                     Progress(100, "e4"), kDone}));
+    EXPECT_EQ(host.shown, kFourShown);
     EXPECT_EQ(Read("e4"), "new4");
     EXPECT_FALSE(Exists("other"));
 }
 
-struct PercentCase {
-    std::int32_t count;
-    std::int32_t id;
-    std::int32_t percent;
-};
-
-class PercentTest : public ::testing::TestWithParam<PercentCase> {};
-
-TEST_P(PercentTest, RoundsTheQuotientBeforeMultiplying)
-{
-    EXPECT_EQ(ProgressPercent(GetParam().id, GetParam().count), GetParam().percent);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, PercentTest,
-                         ::testing::Values(PercentCase{100, 1, 1}, PercentCase{100, 29, 28}, PercentCase{100, 50, 50},
-                                           PercentCase{100, 57, 56}, PercentCase{100, 58, 57},
-                                           PercentCase{100, 100, 100}, PercentCase{50, 29, 57},
-                                           PercentCase{3, 1, 33}, PercentCase{3, 2, 66}, PercentCase{3, 3, 100},
-                                           PercentCase{200, 1, 0}, PercentCase{2147483647, 2147483647, 100}));
-
-TEST_F(ExtractAll, AHundredEntriesShowTheRoundedPercents)
+TEST_F(ExtractAll, AHundredEntriesShowEachIdOfTheCount)
 {
     const auto a = Open(bartest::ManyEntries(100, 3, 40));
     a->ExtractAll(out);
-    ASSERT_EQ(host.titles.size(), 101u);
-    EXPECT_EQ(host.titles[0], Progress(1, bartest::ManyEntriesName(0, 40)));
-    EXPECT_EQ(host.titles[28], Progress(28, bartest::ManyEntriesName(28, 40)));
-    EXPECT_EQ(host.titles[56], Progress(56, "dir001\\file000056.dat"));
-    EXPECT_EQ(host.titles[57], Progress(57, "dir001\\file000057.dat"));
-    EXPECT_EQ(host.titles[99], Progress(100, "dir002\\file000099.dat"));
-    EXPECT_EQ(host.titles[100], kDone);
+    ASSERT_EQ(host.shown.size(), 101u);
+    EXPECT_EQ(host.shown[0], Progress(1, 100, bartest::ManyEntriesName(0, 40)));
+    EXPECT_EQ(host.shown[28], Progress(29, 100, bartest::ManyEntriesName(28, 40)));
+    EXPECT_EQ(host.shown[56], Progress(57, 100, "dir001\\file000056.dat"));
+    EXPECT_EQ(host.shown[57], Progress(58, 100, "dir001\\file000057.dat"));
+    EXPECT_EQ(host.shown[99], Progress(100, 100, "dir002\\file000099.dat"));
+    EXPECT_EQ(host.shown[100], kDone);
     EXPECT_EQ(std::distance(fs::directory_iterator(Out("dir002")), fs::directory_iterator()), 20);
 }

@@ -14,11 +14,6 @@ namespace {
 
 const std::string kSep(1, modMain::kSeparator);
 
-std::string Question(const std::string& target)
-{
-    return "The file " + target + " already exists.\r\n\r\nDo you want to replace it?";
-}
-
 } // namespace
 
 using ExtractFile = ArchiveTest;
@@ -31,7 +26,7 @@ TEST_F(ExtractFile, WritesANewFileWithItsDirectoriesAndNoQuestion)
     EXPECT_EQ(Read("a/b/c/d.txt"), "nested");
     EXPECT_EQ(Read("top.bin"), std::string("\0\x01\xFF", 3));
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_TRUE(host.titles.empty()); // a single entry leaves the title alone
+    EXPECT_TRUE(host.shown.empty()); // a single entry leaves the title alone
 }
 
 TEST_F(ExtractFile, WritesExactlyTheEntrysBytes)
@@ -68,8 +63,7 @@ TEST_P(OverwriteAnswerTest, AsksAboutAnExistingFileAndActsOnTheAnswer)
     a->ExtractFile(1, out, "");
 
     ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.questions[0].title, "Overwrite?");
-    EXPECT_EQ(host.questions[0].text, Question(out + "a" + kSep + "b.txt"));
+    EXPECT_EQ(host.questions[0], out + "a" + kSep + "b.txt");
     EXPECT_EQ(Read("a/b.txt"), GetParam().replaced ? "hello" : old);
     // nothing is left behind beside the target
     EXPECT_EQ(std::distance(fs::directory_iterator(Out("a")), fs::directory_iterator()), 1);

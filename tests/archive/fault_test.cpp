@@ -75,7 +75,7 @@ TEST_F(Faults, DiskFullWhileReplacingKeepsTheOldFileAndStopsExtractAll)
     EXPECT_EQ(Read("d/big.bin"), old);
     EXPECT_EQ(Listing(Out("d")), std::vector<std::string>{"big.bin"}); // no temporary file left
     EXPECT_EQ(Listing(Out("")), (std::vector<std::string>{"d", "first.txt"}));
-    EXPECT_EQ(host.titles, (std::vector<std::string>{"Quorvel - Extracting 33% first.txt", "Quorvel - Failed!"}));
+    EXPECT_EQ(host.shown, (std::vector<bartest::Shown>{bartest::Progress(1, 3, "first.txt"), bartest::Failed()}));
     EXPECT_EQ(Outside(*this), before);
 
     // The space is given back: a later extraction that fits goes through.
@@ -123,7 +123,7 @@ TEST_F(Faults, AReadOnlyFolderRefusesNewFilesFoldersAndReplacements)
     const std::string elsewhere = tmp.File("elsewhere") + "/";
     a->ExtractAll(elsewhere);
     EXPECT_EQ(bartest::ReadWholeFile(tmp.Path() / "elsewhere/sub/x.txt"), "x");
-    EXPECT_EQ(host.titles.back(), "Quorvel - Done!");
+    EXPECT_EQ(host.shown.back(), bartest::Done());
 }
 
 TEST_F(Faults, AcrossFileSystemsEntriesAreCopiedWholeAllTheSame)
@@ -173,8 +173,8 @@ TEST_P(ArchiveChangedAfterOpening, FailsAtTheFirstEntryItCannotRead)
     if (GetParam().written >= 1) {
         EXPECT_EQ(Read("one"), "11111");
     }
-    EXPECT_EQ(host.titles.back(), "Quorvel - Failed!");
-    EXPECT_EQ(host.titles.size(), GetParam().written + 1);
+    EXPECT_EQ(host.shown.back(), bartest::Failed());
+    EXPECT_EQ(host.shown.size(), GetParam().written + 1);
     EXPECT_EQ(Outside(*this), before);
 }
 
@@ -246,7 +246,7 @@ TEST_F(Faults, AnArchiveTruncatedDuringExtractAllFailsAtTheEntryItCutBeforeMakin
     EXPECT_EQ(Read("one"), "11111");
     EXPECT_FALSE(Exists("cut")); // checked against the file as it is now, before the folder is made
     EXPECT_FALSE(Exists("three"));
-    EXPECT_EQ(host.titles.back(), "Quorvel - Failed!");
+    EXPECT_EQ(host.shown.back(), bartest::Failed());
 }
 
 enum class Outcome { Skipped, Written, Fails };
@@ -292,7 +292,7 @@ TEST_P(EntryNames, AreSkippedWrittenInsideOrFailed)
         ASSERT_TRUE(failure.has_value());
         EXPECT_NE(failure->find(c.detail), std::string::npos) << *failure;
         EXPECT_FALSE(Exists("after.txt"));
-        EXPECT_EQ(host.titles.back(), "Quorvel - Failed!");
+        EXPECT_EQ(host.shown.back(), bartest::Failed());
         break;
     }
 }

@@ -102,7 +102,7 @@ TEST_P(LinkAtAFolderLevel, FailsTheEntryNamingTheLinkAndWritesNothing)
     const std::string message = FailureOf([&] { a->ExtractAll(out); });
     EXPECT_EQ(message, "Cannot extract the entry \"" + c.entry + "\": \"" + Native(c.link)
                            + "\" is a link, and no link below the target folder is followed.");
-    EXPECT_EQ(host.titles, std::vector<std::string>{"Quorvel - Failed!"});
+    EXPECT_EQ(host.shown, std::vector<bartest::Shown>{bartest::Failed()});
     EXPECT_EQ(Outside(), outsideBefore);
     EXPECT_EQ(bartest::Snapshot(Out("")), outBefore);
     EXPECT_TRUE(fs::is_symlink(Out(c.link)));
@@ -149,8 +149,7 @@ TEST_P(LinkAtTheFileName, IsAskedAboutAndYesReplacesTheLinkItself)
 
     a->ExtractAll(out);
     ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.questions[0].text,
-              "The file " + Native(relative) + " already exists.\r\n\r\nDo you want to replace it?");
+    EXPECT_EQ(host.questions[0], Native(relative));
     if (c.answer == OverwriteAnswer::Yes) {
         EXPECT_FALSE(fs::is_symlink(Out(relative)));
         EXPECT_EQ(Read(relative), "new content");
@@ -188,7 +187,7 @@ TEST_F(Links, TheTargetFolderItselfMayBeOrLieBelowALink)
 
     a->ExtractAll(tmp.File("where/below/more") + sep); // made through the link, as the user named it
     EXPECT_EQ(bartest::ReadWholeFile(real / "below" / "more" / "d" / "f.txt"), "in a folder");
-    EXPECT_EQ(host.titles.back(), "Quorvel - Done!");
+    EXPECT_EQ(host.shown.back(), bartest::Done());
 }
 
 #ifndef _WIN32

@@ -92,7 +92,7 @@ TEST_F(SpecialFiles, AnArchiveReplacedByAPipeOrADeviceIsRefusedWhenItIsExtracted
         EXPECT_EQ(FailureOf([&] { a->ExtractAll(out); }),
                   "Cannot open the archive \"" + archivePath + "\" to extract \"d\\x\": it is a named pipe, not a file.");
     }
-    EXPECT_EQ(host.titles.back(), "Quorvel - Failed!");
+    EXPECT_EQ(host.shown.back(), bartest::Failed());
 
     fs::remove(archivePath);
     fs::create_symlink("/dev/null", archivePath);

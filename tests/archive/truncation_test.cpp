@@ -80,7 +80,7 @@ TEST_F(Truncation, EveryPrefixOpensWholeOrFailsClearly)
         // extraction with a clear error and nothing after it is written.
         std::error_code ec;
         fs::remove_all(out, ec);
-        host.titles.clear();
+        host.shown.clear();
         std::optional<std::string> extractFailure;
         try {
             a->ExtractAll(out);
@@ -108,8 +108,8 @@ TEST_F(Truncation, EveryPrefixOpensWholeOrFailsClearly)
             EXPECT_FALSE(Exists(kEntries[i].path)) << kEntries[i].path;
         }
         EXPECT_EQ(extractFailure.has_value(), cut);
-        ASSERT_FALSE(host.titles.empty());
-        EXPECT_EQ(host.titles.back(), cut ? "Quorvel - Failed!" : "Quorvel - Done!");
+        ASSERT_FALSE(host.shown.empty());
+        EXPECT_EQ(host.shown.back(), cut ? bartest::Failed() : bartest::Done());
     }
 }
 
@@ -133,7 +133,7 @@ TEST_P(WrappingNumbers, FailBeforeAnythingIsWritten)
     const std::string message = FailureOf([&] { a->ExtractAll(out); });
     EXPECT_NE(message.find(GetParam().failure), std::string::npos) << message;
     EXPECT_FALSE(Exists(""));
-    EXPECT_EQ(host.titles, std::vector<std::string>{"Quorvel - Failed!"});
+    EXPECT_EQ(host.shown, std::vector<bartest::Shown>{bartest::Failed()});
 }
 
 INSTANTIATE_TEST_SUITE_P(

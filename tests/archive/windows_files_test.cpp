@@ -81,8 +81,7 @@ TEST_F(WindowsFiles, AnArchiveAndAFolderWithUnicodeNamesAreOpenedAndWritten)
     host.answers = {OverwriteAnswer::Yes};
     a.ExtractFile(1, where, "");
     ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.questions[0].text,
-              "The file " + where + "a\\b.txt already exists.\r\n\r\nDo you want to replace it?");
+    EXPECT_EQ(host.questions[0], where + "a\\b.txt");
 }
 
 TEST_F(WindowsFiles, SlashesInNamesBecomeBackslashesOfTheTargetPath)
@@ -94,7 +93,7 @@ TEST_F(WindowsFiles, SlashesInNamesBecomeBackslashesOfTheTargetPath)
     host.answers = {OverwriteAnswer::No};
     a->ExtractFile(1, out, "");
     ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.questions[0].text, "The file " + out + "a\\b\\c.txt already exists.\r\n\r\nDo you want to replace it?");
+    EXPECT_EQ(host.questions[0], out + "a\\b\\c.txt");
     EXPECT_EQ(a->aomFiles()->Item(1)->sFileName(), "a/b\\c.txt"); // the name itself is kept
 }
 

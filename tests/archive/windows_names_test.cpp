@@ -129,8 +129,8 @@ TEST_F(PlatformNames, ExtractAllStopsAtARefusedName)
     EXPECT_EQ(Read("first.txt"), "1");
     EXPECT_FALSE(Exists("sub"));
     EXPECT_FALSE(Exists("last.txt"));
-    ASSERT_FALSE(host.titles.empty());
-    EXPECT_EQ(host.titles.back(), "Quorvel - Failed!");
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.back(), bartest::Failed());
 }
 
 TEST_F(PlatformNames, ARefusedNewNameFailsToo)
@@ -159,7 +159,7 @@ TEST_F(PlatformNames, DotAndSpaceVariantsOfTwoDotsAreSkipped)
     EXPECT_EQ(made, std::vector<fs::path>{"kept.txt"});
     EXPECT_FALSE(fs::exists(tmp.Path() / "evil.txt"));
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(host.titles.back(), "Quorvel - Done!");
+    EXPECT_EQ(host.shown.back(), bartest::Done());
 }
 
 TEST_F(PlatformNames, NearMissesAreWritten)
@@ -169,7 +169,7 @@ TEST_F(PlatformNames, NearMissesAreWritten)
         builder.Add(name, name);
     const auto a = Open(builder.Build());
     a->ExtractAll(out);
-    EXPECT_EQ(host.titles.back(), "Quorvel - Done!");
+    EXPECT_EQ(host.shown.back(), bartest::Done());
     EXPECT_EQ(Read("CONSOLE.txt"), "CONSOLE.txt");
     EXPECT_EQ(Read("COM10.txt"), "COM10.txt");
     EXPECT_EQ(Read("dir/x.txt"), "dir\\.\\x.txt");

@@ -118,7 +118,7 @@ TEST_F(WriteFailure, ExtractAllStopsAtTheFailingEntryWithFailed)
         message = FailureOf([&] { a->ExtractAll(out); });
     }
     EXPECT_NE(message.find("\"second\": file too large."), std::string::npos) << message;
-    EXPECT_EQ(host.titles, (std::vector<std::string>{"Quorvel - Extracting 33% first", "Quorvel - Failed!"}));
+    EXPECT_EQ(host.shown, (std::vector<bartest::Shown>{bartest::Progress(1, 3, "first"), bartest::Failed()}));
     EXPECT_EQ(FolderContent(""), (std::vector<std::string>{"first"}));
 }
 

@@ -2,23 +2,53 @@
 
 #include "archive/ExtractHost.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bartest {
 
-// An extraction host for tests: answers overwrite questions from a script,
-// records every question and title, and runs a hook in place of the window
-// message pump. Installed for its lifetime.
+// One thing the engine asked the window to show: the progress after an
+// entry, or the end of an extraction of all entries.
+struct Shown {
+    enum class Kind { Progress, Done, Failed };
+    Kind kind = Kind::Done;
+    std::int32_t lId = 0;
+    std::int32_t lCount = 0;
+    std::string sEntryName;
+
+    bool operator==(const Shown&) const = default;
+};
+
+inline Shown Progress(std::int32_t lId, std::int32_t lCount, std::string sEntryName)
+{
+    return {Shown::Kind::Progress, lId, lCount, std::move(sEntryName)};
+}
+inline Shown Done() { return {Shown::Kind::Done, 0, 0, {}}; }
+inline Shown Failed() { return {Shown::Kind::Failed, 0, 0, {}}; }
+
+inline std::ostream& operator<<(std::ostream& out, const Shown& shown)
+{
+    switch (shown.kind) {
+    case Shown::Kind::Progress:
+        return out << "progress " << shown.lId << "/" << shown.lCount << " \"" << shown.sEntryName << "\"";
+    case Shown::Kind::Done:
+        return out << "done";
+    case Shown::Kind::Failed:
+        return out << "failed";
+    }
+    return out;
+}
+
+// An extraction host for tests: answers replace questions from a script,
+// records every question and everything shown, and runs a hook in place of
+// the window message pump. Installed for its lifetime.
 class ScriptedHost final : public ExtractHost {
 public:
-    struct Question {
-        std::string text;
-        std::string title;
-    };
-
     ScriptedHost() { SetExtractHost(this); }
     ~ScriptedHost() override { SetExtractHost(nullptr); }
     ScriptedHost(const ScriptedHost&) = delete;
@@ -31,13 +61,14 @@ public:
     // result is the pump's result. Empty: the pump returns true.
     std::function<bool(int)> onPump;
 
-    std::vector<Question> questions;
-    std::vector<std::string> titles;
+    // The target path of each question, in turn.
+    std::vector<std::string> questions;
+    std::vector<Shown> shown;
     int pumps = 0;
 
-    OverwriteAnswer AskOverwrite(const std::string& text, const std::string& title) override
+    OverwriteAnswer AskReplace(const std::string& targetPath) override
     {
-        questions.push_back({text, title});
+        questions.push_back(targetPath);
         if (answers.empty())
             return fallback;
         const OverwriteAnswer a = answers.front();
@@ -45,7 +76,12 @@ public:
         return a;
     }
 
-    void SetTitle(const std::string& title) override { titles.push_back(title); }
+    void ShowProgress(std::int32_t lId, std::int32_t lCount, const std::string& sEntryName) override
+    {
+        shown.push_back(Progress(lId, lCount, sEntryName));
+    }
+
+    void ShowFinished(bool succeeded) override { shown.push_back(succeeded ? Done() : Failed()); }
 
     bool ProcessEvents() override
     {

@@ -3,9 +3,10 @@
 
 #include "tests/app/support/TestSettings.h"
 
-#include "platform/modSettings.h"
-
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -15,6 +16,7 @@ namespace {
 
 struct Isolation {
     QTemporaryDir root;
+    QString current;
     int folders = 0;
 
     Isolation()
@@ -30,12 +32,13 @@ struct Isolation {
 
     QString Fresh()
     {
-        const QString folder = QDir(root.path()).filePath(QStringLiteral("settings%1").arg(++folders));
-        QDir().mkpath(folder);
-        modSettings::UseFolderForTests(folder);
-        return folder;
+        current = QDir(root.path()).filePath(QStringLiteral("settings%1").arg(++folders));
+        QDir().mkpath(current);
+        // The program's store: organisation and application "Quorvel" in
+        // the native format for the user.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, current);
+        return current;
     }
-    ~Isolation() { modSettings::UseFolderForTests(QString()); }
 };
 
 Isolation& Instance()
@@ -53,5 +56,30 @@ namespace TestSettings {
 QString FreshFolder() { return Instance().Fresh(); }
 
 QString Root() { return Instance().root.path(); }
+
+QString File() { return QDir(Instance().current).filePath(QStringLiteral("Quorvel/Quorvel.conf")); }
+
+void WriteFile(const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(File()).path());
+    QFile file(File());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fputs("cannot write the settings file\n", stderr);
+        std::abort();
+    }
+}
+
+QByteArray FileBytes()
+{
+    QFile file(File());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QVariant StoredDefaultPath()
+{
+    if (!QFileInfo::exists(File()))
+        return QVariant();
+    return QSettings(File(), QSettings::IniFormat).value(QStringLiteral("Options/DefaultPath"));
+}
 
 } // namespace TestSettings

@@ -8,32 +8,33 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QListView>
 
 #include <filesystem>
 
-ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer))
+ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
 {
-    timer_.setInterval(5);
-    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-    timer_.start();
+    m_timer.setInterval(5);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
+    m_timer.start();
 }
 
 void ModalAnswerer::Poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || modal == last_)
+    if (modal == nullptr || !modal->isVisible() || modal == m_last)
         return;
-    last_ = modal;
-    ++answered_;
-    answer_(modal);
+    m_last = modal;
+    ++m_answered;
+    m_answer(modal);
 }
 
-CursorLog::CursorLog(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+CursorLog::CursorLog(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
 
 bool CursorLog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == widget_ && event->type() == QEvent::CursorChange) {
-        const Qt::CursorShape shape = widget_->cursor().shape();
+    if (watched == m_widget && event->type() == QEvent::CursorChange) {
+        const Qt::CursorShape shape = m_widget->cursor().shape();
         if (shapes.empty() || shapes.back() != shape)
             shapes.push_back(shape);
     }
@@ -56,6 +57,15 @@ QList<bool> ExtractItemStates(QWidget* window)
     for (const char* name : {"mnuExtract", "mnuExtractAll", "mnuExtractTo", "mnuExtractAllTo"})
         states << MenuItem(window, name)->isEnabled();
     return states;
+}
+
+QStringList ListedNames(QWidget* window)
+{
+    const QAbstractItemModel* model = window->findChild<QListView*>(QStringLiteral("lstFiles"))->model();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
 }
 
 void OpenArchive(frmMain& window, const std::string& path)

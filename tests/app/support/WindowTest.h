@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,15 +22,15 @@
 class ModalAnswerer : public QObject {
 public:
     explicit ModalAnswerer(std::function<void(QWidget*)> answer);
-    int answered() const { return answered_; }
+    int answered() const { return m_answered; }
 
 private:
     void Poll();
 
-    std::function<void(QWidget*)> answer_;
-    QTimer timer_;
-    QPointer<QWidget> last_;
-    int answered_ = 0;
+    std::function<void(QWidget*)> m_answer;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    int m_answered = 0;
 };
 
 // Records the shapes a widget's pointer takes, in turn (a repeat of the
@@ -43,7 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* widget_;
+    QWidget* m_widget;
 };
 
 // Runs f once the event loop, or the next processing of pending events,
@@ -71,6 +72,9 @@ QAction* MenuItem(QWidget* window, const char* name);
 
 // The enabled states of Extract, Extract All, Extract to... and Extract All to...
 QList<bool> ExtractItemStates(QWidget* window);
+
+// The names the window's entry list shows, in order.
+QStringList ListedNames(QWidget* window);
 
 // File > Open with the open-file dialog answered by path.
 void OpenArchive(frmMain& window, const std::string& path);

@@ -1,0 +1,29 @@
+#include "app/ProcessSetup.h"
+
+#include "app/BuildInfo.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+void PrepareProcess()
+{
+#ifndef _WIN32
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void DescribeApplication()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(BuildInfo::kProgramTitle));
+    QCoreApplication::setApplicationName(QString::fromLatin1(BuildInfo::kProgramTitle));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(BuildInfo::kVersionMajor)
+                                                .arg(BuildInfo::kVersionMinor)
+                                                .arg(BuildInfo::kVersionRevision));
+    // quorvel.desktop, installed by packaging/.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvel"));
+}
