@@ -8,6 +8,8 @@
 #include "app/frmSplash.h"
 #include "app/modMain.h"
 #include "app/TitleCoalescer.h"
+#include "app/Theme.h"
+#include "app/WindowLayout.h"
 #include "platform/modBrowseDir.h"
 #include "platform/modHyperlink.h"
 #include "platform/modSettings.h"
@@ -29,7 +31,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QStringListModel>
 
 #include <exception>
@@ -37,9 +38,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 433;
-constexpr int kClientHeight = 353;
-
+namespace Layout = WindowLayout::Main;
 
 QString ProgramTitle() { return QString::fromLatin1(BuildInfo::kProgramTitle); }
 
@@ -67,6 +66,7 @@ frmMain::frmMain(QWidget* parent)
     SetExtractItems(); // nothing is listed yet: all four are disabled
     // The window keeps the size of its menu bar and client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    CentreOnFirstShow(this, [this] { return ScreenArea(this); });
     SetExtractHost(this);
     Run([this] { Form_Load(); });
 }
@@ -79,15 +79,16 @@ frmMain::~frmMain()
 
 void frmMain::CreateControls()
 {
-    m_client = new Picture(QStringLiteral(":/main-background.svg"), false, this);
+    m_client = new Picture(QString::fromLatin1(Layout::kClient.picture), false, this);
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(kClientWidth, kClientHeight);
+    m_client->setFixedSize(Layout::kClient.size);
+    m_client->setFont(Theme::FormFont());
     setCentralWidget(m_client);
-    AddFramePictures(m_client, kClientWidth, kClientHeight);
+    AddFramePictures(m_client, Layout::kClient.size);
 
     m_lblOpened = new QLabel(tr("No archive opened"), m_client);
-    m_lblOpened->setObjectName(QStringLiteral("lblOpened"));
-    m_lblOpened->setGeometry(20, 20, 393, 49);
+    m_lblOpened->setObjectName(QString::fromLatin1(Layout::kOpened.name));
+    m_lblOpened->setGeometry(Layout::kOpened.rect);
     m_lblOpened->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_lblOpened->setLineWidth(1);
     m_lblOpened->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -95,44 +96,34 @@ void frmMain::CreateControls()
     m_lblOpened->setAutoFillBackground(true);
     {
         QPalette palette = m_lblOpened->palette();
-        palette.setColor(QPalette::Window, QColor(208, 184, 104));
+        palette.setColor(QPalette::Window, Theme::kOpenedBackground);
         palette.setColor(QPalette::WindowText, Qt::black);
         m_lblOpened->setPalette(palette);
     }
 
     m_entries = new QStringListModel(this);
     m_lstFiles = new EntryList(m_client);
-    m_lstFiles->setObjectName(QStringLiteral("lstFiles"));
-    m_lstFiles->setGeometry(20, 76, 393, 238);
+    m_lstFiles->setObjectName(QString::fromLatin1(Layout::kFiles.name));
+    m_lstFiles->setGeometry(Layout::kFiles.rect);
+    m_lstFiles->setAccessibleName(tr("Entries of the archive"));
     m_lstFiles->setModel(m_entries);
     m_lstFiles->setUniformItemSizes(true);
     m_lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     {
         QPalette palette = m_lstFiles->palette();
-        palette.setColor(QPalette::Base, QColor(228, 205, 122));
+        palette.setColor(QPalette::Base, Theme::kParchment);
         palette.setColor(QPalette::Text, Qt::black);
         m_lstFiles->setPalette(palette);
     }
     m_lstFiles->setEnabled(false);
     m_lstFiles->viewport()->installEventFilter(this);
 
-    m_lblHyperLink = new LinkLabel(FromUtf8(BuildInfo::kWebAddress), m_client);
-    m_lblHyperLink->setObjectName(QStringLiteral("lblHyperLink"));
-    m_lblHyperLink->setGeometry(272, 320, 161, 17);
+    m_lblHyperLink = new LinkLabel(FromUtf8(BuildInfo::kWebAddress), Theme::kMainLinkText,
+                                 [this] { Run([this] { lblHyperLink_Click(); }); }, m_client);
+    m_lblHyperLink->setObjectName(QString::fromLatin1(Layout::kHyperLink.name));
+    m_lblHyperLink->setGeometry(Layout::kHyperLink.rect);
     m_lblHyperLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QFont font(QStringLiteral("MS Sans Serif"));
-        font.setPointSizeF(9.75);
-        font.setWeight(QFont::Normal);
-        font.setUnderline(true);
-        m_lblHyperLink->setFont(font);
-        QPalette palette = m_lblHyperLink->palette();
-        palette.setColor(QPalette::WindowText, QColor(64, 64, 64));
-        m_lblHyperLink->setPalette(palette);
-    }
-    m_lblHyperLink->setCursor(HandCursor());
-    m_lblHyperLink->onClick = [this] { Run([this] { lblHyperLink_Click(); }); };
 }
 
 QAction* frmMain::AddItem(QMenu* menu, const char* name, const QString& caption, void (frmMain::*handler)())
@@ -206,15 +197,6 @@ bool frmMain::event(QEvent* event)
 void frmMain::showEvent(QShowEvent* event)
 {
     m_bUnloaded = false;
-    if (!m_bPlaced) {
-        // Centred on the screen the first time it is shown.
-        m_bPlaced = true;
-        if (const QScreen* screen = this->screen()) {
-            QRect place = frameGeometry();
-            place.moveCenter(screen->availableGeometry().center());
-            move(place.topLeft());
-        }
-    }
     QMainWindow::showEvent(event);
 }
 

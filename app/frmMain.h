@@ -116,7 +116,6 @@ private:
     std::string m_sArchivePath;
     std::shared_ptr<Collection<clsModLine>> m_colModLines;
     frmModEdit* m_frmModEdit = nullptr;
-    bool m_bPlaced = false;
     bool m_bUnloaded = false;
 
     // Progress titles reach the screen at most once per display frame.

@@ -1,32 +1,45 @@
 #include "app/frmOptions.h"
 
 #include "app/Controls.h"
-#include "platform/modBrowseDir.h"
+#include "app/Theme.h"
+#include "app/WindowLayout.h"
 #include "app/modMain.h"
+#include "platform/Utf8.h"
+#include "platform/modBrowseDir.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 
 namespace {
 
-const QColor kControlBackground(228, 205, 122);
+namespace Layout = WindowLayout::Options;
 
+// The parchment of the text box and of the button faces.
 void Paint(QWidget* control)
 {
     QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, kControlBackground);
-    palette.setColor(QPalette::Button, kControlBackground);
+    palette.setColor(QPalette::Base, Theme::kParchment);
+    palette.setColor(QPalette::Button, Theme::kParchment);
     control->setPalette(palette);
 }
 
-QPushButton* Button(const QString& name, const QString& caption, const QRect& place, QWidget* parent)
+template <class Control>
+Control* Place(Control* control, const WindowLayout::Place& place)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
+    control->setObjectName(QString::fromLatin1(place.name));
+    control->setGeometry(place.rect);
+    return control;
+}
+
+QPushButton* Button(const WindowLayout::Place& place, const QString& caption, QWidget* parent)
+{
+    auto* button = Place(new FaceButton(caption, parent), place);
+    // Enter is OK's alone: a button does not take it over with the focus.
+    button->setAutoDefault(false);
+    // The face's own palette, so that the edges are shades of the parchment.
+    button->setPalette(QPalette(Theme::kParchment));
     Paint(button);
     return button;
 }
@@ -38,30 +51,33 @@ frmOptions::frmOptions(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Preferences"));
-    setFixedSize(433, 117);
+    setFixedSize(Layout::kClient.size);
     setModal(true);
-    auto* background = new Picture(QStringLiteral(":/options-background.svg"), false, this);
-    background->setGeometry(0, 0, 433, 117);
-    AddFramePictures(this, 433, 117);
+    setFont(Theme::FormFont());
+    CentreOnFirstShow(this, [this] { return parentWidget() != nullptr ? parentWidget()->frameGeometry() : ScreenArea(this); });
+    auto* background = new Picture(QString::fromLatin1(Layout::kClient.picture), false, this);
+    background->setGeometry(QRect(QPoint(0, 0), Layout::kClient.size));
+    AddFramePictures(this, Layout::kClient.size);
 
-    m_cmdDone = Button(QStringLiteral("cmdDone"), QStringLiteral("OK"), QRect(216, 72, 77, 29), this);
+    m_cmdDone = Button(Layout::kDone, QStringLiteral("OK"), this);
     m_cmdDone->setDefault(true);
     m_cmdDone->setEnabled(false);
-    m_cmdCancel = Button(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QRect(136, 72, 77, 29), this);
+    m_cmdCancel = Button(Layout::kCancel, QStringLiteral("Cancel"), this);
 
-    m_Label1 = new QLabel(QStringLiteral("Default extract directory :"), this);
-    m_Label1->setObjectName(QStringLiteral("Label1"));
-    // 125 pixels wide, or as wide as the text needs in the font at hand.
-    m_Label1->setGeometry(16, 20, std::max(125, m_Label1->sizeHint().width()), 17);
+    m_Label1 = Place(new QLabel(QStringLiteral("Default extract directory :"), this), Layout::kLabel1);
+    // As wide as the text needs, should the font at hand be wider than the
+    // one the dialog was drawn for.
+    m_Label1->resize(std::max(Layout::kLabel1.rect.width(), m_Label1->sizeHint().width()), Layout::kLabel1.rect.height());
     m_Label1->setAutoFillBackground(false);
 
-    m_txtPath = new QLineEdit(this);
-    m_txtPath->setObjectName(QStringLiteral("txtPath"));
-    m_txtPath->setGeometry(16, 40, 369, 21);
+    m_txtPath = Place(new QLineEdit(this), Layout::kPath);
     m_txtPath->setReadOnly(true);
+    m_txtPath->setAccessibleName(QStringLiteral("Default extract directory"));
     Paint(m_txtPath);
+    m_Label1->setBuddy(m_txtPath);
 
-    m_cmdBrowse = Button(QStringLiteral("cmdBrowse"), QStringLiteral("..."), QRect(388, 40, 25, 21), this);
+    m_cmdBrowse = Button(Layout::kBrowse, QStringLiteral("..."), this);
+    m_cmdBrowse->setAccessibleName(QStringLiteral("Browse for the default extract folder"));
 
     setTabOrder(m_cmdDone, m_cmdCancel);
     setTabOrder(m_cmdCancel, m_txtPath);
@@ -75,7 +91,7 @@ frmOptions::frmOptions(QWidget* owner)
     Form_Load();
 }
 
-void frmOptions::Form_Load() { m_txtPath->setText(QString::fromStdString(modMain::sDefaultPath)); }
+void frmOptions::Form_Load() { m_txtPath->setText(FromUtf8(modMain::sDefaultPath)); }
 
 void frmOptions::txtPath_Change() { m_cmdDone->setEnabled(!m_txtPath->text().isEmpty()); }
 
@@ -84,12 +100,12 @@ void frmOptions::cmdBrowse_Click()
     const std::string sPath = modBrowseDir::BrowseFolder("Choose a default path for file extraction", this);
     if (sPath.empty())
         return;
-    m_txtPath->setText(QString::fromStdString(sPath + modMain::kSeparator));
+    m_txtPath->setText(FromUtf8(sPath + modMain::kSeparator));
 }
 
 void frmOptions::cmdDone_Click()
 {
-    modMain::sDefaultPath = m_txtPath->text().toStdString();
+    modMain::sDefaultPath = ToUtf8(m_txtPath->text());
     accept();
 }
 
@@ -97,14 +113,6 @@ void frmOptions::cmdCancel_Click() { reject(); }
 
 void frmOptions::showEvent(QShowEvent* event)
 {
-    if (!m_centred) {
-        m_centred = true;
-        if (const QWidget* owner = parentWidget()) {
-            QRect area = frameGeometry();
-            area.moveCenter(owner->frameGeometry().center());
-            move(area.topLeft());
-        }
-    }
     QDialog::showEvent(event);
     if (m_cmdDone->isEnabled())
         m_cmdDone->setFocus(Qt::TabFocusReason);

@@ -15,27 +15,19 @@ class frmOptions : public QDialog {
 public:
     explicit frmOptions(QWidget* owner);
 
-    QPushButton* cmdDone() const { return m_cmdDone; }
-    QPushButton* cmdCancel() const { return m_cmdCancel; }
-    QLineEdit* txtPath() const { return m_txtPath; }
-    QPushButton* cmdBrowse() const { return m_cmdBrowse; }
-
-    // Event handlers.
-    void txtPath_Change();
-    void cmdBrowse_Click();
-    void cmdDone_Click();
-    void cmdCancel_Click();
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();
+    void txtPath_Change();
+    void cmdBrowse_Click();
+    void cmdDone_Click();
+    void cmdCancel_Click();
 
     QPushButton* m_cmdDone;
     QPushButton* m_cmdCancel;
     QLabel* m_Label1;
     QLineEdit* m_txtPath;
     QPushButton* m_cmdBrowse;
-    bool m_centred = false;
 };

@@ -2,22 +2,17 @@
 
 #include "app/BuildInfo.h"
 #include "app/Controls.h"
+#include "app/Theme.h"
+#include "app/WindowLayout.h"
 #include "app/modMain.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
 
 frmSplash* g_loaded = nullptr;
 
-constexpr int kClientWidth = 299;
-constexpr int kClientHeight = 200;
-constexpr int kBorder = 2;
+namespace Layout = WindowLayout::Splash;
 
 } // namespace
 
@@ -26,31 +21,24 @@ frmSplash::frmSplash(const QString& sWebAddress, std::function<void()> showMain,
     , m_showMain(std::move(showMain))
     , m_timTimer(new QTimer(this))
 {
-    // The client area, filled by the picture from its top-left corner.
-    auto* client = new Picture(QStringLiteral(":/splash.svg"), false, this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setGeometry(kBorder, kBorder, kClientWidth, kClientHeight);
-    m_lblHyperLink = new QLabel(sWebAddress, client);
-
     g_loaded = this;
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QString::fromLatin1(BuildInfo::kProgramTitle));
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-    setLineWidth(kBorder);
-    setFixedSize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);
+    setLineWidth(Layout::kBorder);
+    setFixedSize(Layout::kClient.size.grownBy(QMargins(Layout::kBorder, Layout::kBorder, Layout::kBorder, Layout::kBorder)));
+    CentreOnFirstShow(this, [this] { return ScreenArea(this); });
 
-    m_lblHyperLink->setObjectName(QStringLiteral("lblHyperLink"));
-    m_lblHyperLink->setGeometry(148, 180, 257, 17);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    font.setUnderline(true);
-    m_lblHyperLink->setFont(font);
-    QPalette palette = m_lblHyperLink->palette();
-    palette.setColor(QPalette::WindowText, QColor(192, 192, 192));
-    m_lblHyperLink->setPalette(palette);
-    m_lblHyperLink->setAutoFillBackground(false);
-    m_lblHyperLink->setCursor(HandCursor());
-    m_lblHyperLink->installEventFilter(this);
+    // The client area, filled by the picture from its top-left corner.
+    auto* client = new Picture(QString::fromLatin1(Layout::kClient.picture), false, this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setGeometry(QRect(QPoint(Layout::kBorder, Layout::kBorder), Layout::kClient.size));
+    client->setFont(Theme::FormFont());
+    OnClick(this, [this] { Form_Click(); });
+
+    m_lblHyperLink = new LinkLabel(sWebAddress, Theme::kSplashLinkText, [this] { lblHyperLink_Click(); }, client);
+    m_lblHyperLink->setObjectName(QString::fromLatin1(Layout::kHyperLink.name));
+    m_lblHyperLink->setGeometry(Layout::kHyperLink.rect);
 
     m_timTimer->setObjectName(QStringLiteral("timTimer"));
     m_timTimer->setInterval(5000);
@@ -90,56 +78,4 @@ void frmSplash::lblHyperLink_Click()
 {
     Form_Click();
     modMain::bHyperLinkClicked = -1;
-}
-
-void frmSplash::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect area = frameGeometry();
-            area.moveCenter(screen->availableGeometry().center());
-            move(area.topLeft());
-        }
-    }
-    QFrame::showEvent(event);
-}
-
-// A click is a press and a release of the left button on the same control.
-void frmSplash::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_pressedOn = this;
-    QFrame::mousePressEvent(event);
-}
-
-void frmSplash::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = event->button() == Qt::LeftButton && m_pressedOn == this && rect().contains(event->position().toPoint());
-    if (event->button() == Qt::LeftButton)
-        m_pressedOn = nullptr;
-    if (click)
-        Form_Click();
-}
-
-bool frmSplash::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_lblHyperLink) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                m_pressedOn = m_lblHyperLink;
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const bool click = mouse->button() == Qt::LeftButton && m_pressedOn == m_lblHyperLink
-                               && m_lblHyperLink->rect().contains(mouse->position().toPoint());
-            if (mouse->button() == Qt::LeftButton)
-                m_pressedOn = nullptr;
-            if (click)
-                lblHyperLink_Click();
-            return true;
-        }
-    }
-    return QFrame::eventFilter(watched, event);
 }

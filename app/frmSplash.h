@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QLabel;
+class LinkLabel;
 class QTimer;
 
 // The start-up window: a picture with the web address below, without a
@@ -26,24 +26,12 @@ public:
     // from then on. Unloading it again does nothing.
     void Unload();
 
-    QTimer* timTimer() const { return m_timTimer; }
-    QLabel* lblHyperLink() const { return m_lblHyperLink; }
-
-    // Event handlers.
+private:
     void timTimer_Timer();
     void Form_Click();
     void lblHyperLink_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     std::function<void()> m_showMain;
     QTimer* m_timTimer;
-    QLabel* m_lblHyperLink;
-    QObject* m_pressedOn = nullptr;
-    bool m_centred = false;
+    LinkLabel* m_lblHyperLink;
 };

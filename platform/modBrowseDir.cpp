@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -60,11 +61,20 @@ std::string OpenDialog(const std::string& sTitle, const std::string& sFilter, QW
     if (g_openDialogSeam)
         return CleanPath(g_openDialogSeam(sTitle, sFilter, oOwner));
 
-    auto* dialog = new QFileDialog(oOwner, FromUtf8(sTitle), QCoreApplication::applicationDirPath());
+    const QString folder = FromUtf8(OpenDialogFolder(ToUtf8(QCoreApplication::applicationDirPath())));
+    auto* dialog = new QFileDialog(oOwner, FromUtf8(sTitle), folder);
     // The one file type: the pattern in parentheses, matching the pattern.
     dialog->setNameFilter("(" + FromUtf8(sFilter) + ")");
     dialog->setFileMode(QFileDialog::AnyFile);
     return CleanPath(ToUtf8(QDir::toNativeSeparators(Chosen(dialog))));
+}
+
+std::string OpenDialogFolder(const std::string& programFolder)
+{
+    const QFileInfo folder(FromUtf8(programFolder));
+    if (!programFolder.empty() && folder.isDir() && folder.isWritable())
+        return programFolder;
+    return ToUtf8(QDir::toNativeSeparators(QDir::homePath()));
 }
 
 std::string CleanPath(const std::string& sPath)

@@ -16,10 +16,15 @@ namespace modBrowseDir {
 std::string BrowseFolder(const std::string& sPrompt, QWidget* oOwner);
 
 // A modal open-file dialog over oOwner, titled sTitle, offering the one file
-// type "(" + sFilter + ")" that matches the pattern sFilter, starting in the
-// folder that holds the program. The chosen file need not exist. The path is
-// passed through CleanPath.
+// type "(" + sFilter + ")" that matches the pattern sFilter, starting in
+// OpenDialogFolder of the folder that holds the program. The chosen file
+// need not exist. The path is passed through CleanPath.
 std::string OpenDialog(const std::string& sTitle, const std::string& sFilter, QWidget* oOwner);
+
+// The folder the open-file dialog starts in: programFolder when the user can
+// write to it (a copy of the program kept among the user's own files), else
+// the user's home folder (an installed program's folder holds no archives).
+std::string OpenDialogFolder(const std::string& programFolder);
 
 // sPath without its characters of code 0 or 16.
 std::string CleanPath(const std::string& sPath);

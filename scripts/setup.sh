@@ -10,12 +10,12 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6"
-  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libgtest-dev libgmock-dev"
+  [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-liberation"
+  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-liberation libgtest-dev libgmock-dev"
   [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libbenchmark-dev tar coreutils"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
   [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest"
-  [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 dpkg-dev file librsvg2-bin desktop-file-utils"
+  [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-liberation dpkg-dev file librsvg2-bin desktop-file-utils"
 )
 
 wanted=()

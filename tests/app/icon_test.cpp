@@ -38,6 +38,18 @@ private slots:
         }
     }
 
+    // At a device pixel ratio of 2 the icon is drawn with twice the pixels
+    // from its SVG, not a smaller drawing scaled up.
+    void iconIsDrawnForThePixelRatio()
+    {
+        const QIcon icon(QStringLiteral(":/quorvel.svg"));
+        const QPixmap twice = icon.pixmap(QSize(32, 32), 2.0);
+        QCOMPARE(twice.devicePixelRatio(), 2.0);
+        QCOMPARE(twice.size(), QSize(64, 64));
+        const QImage blownUp = Render(icon, 32).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QVERIFY(twice.toImage().convertToFormat(QImage::Format_ARGB32) != blownUp);
+    }
+
     void mainWindowShowsThatIcon()
     {
         frmMain window;

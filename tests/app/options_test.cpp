@@ -1,6 +1,7 @@
 // Options > Preferences...: the dialog, and the Extract items after it.
 
 #include "app/frmMain.h"
+#include "app/WindowLayout.h"
 #include "app/frmOptions.h"
 #include "platform/modBrowseDir.h"
 #include "app/modMain.h"
@@ -23,6 +24,18 @@
 namespace {
 
 std::string Native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+
+// The dialog's controls, by name.
+QPushButton* cmdDone(const frmOptions* options) { return options->findChild<QPushButton*>(QStringLiteral("cmdDone")); }
+QPushButton* cmdCancel(const frmOptions* options)
+{
+    return options->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+}
+QPushButton* cmdBrowse(const frmOptions* options)
+{
+    return options->findChild<QPushButton*>(QStringLiteral("cmdBrowse"));
+}
+QLineEdit* txtPath(const frmOptions* options) { return options->findChild<QLineEdit*>(QStringLiteral("txtPath")); }
 const std::string kSep(1, modMain::kSeparator);
 
 } // namespace
@@ -97,7 +110,7 @@ private slots:
         Preferences([&](frmOptions* options) {
             QVERIFY(options->isModal());
             QVERIFY(options->windowFlags().testFlag(Qt::FramelessWindowHint));
-            QCOMPARE(options->size(), QSize(433, 117));
+            QCOMPARE(options->size(), WindowLayout::Options::kClient.size);
             QCOMPARE(options->minimumSize(), options->maximumSize());
             QCOMPARE(options->parentWidget(), window.get());
             QCOMPARE(options->frameGeometry().center(), window->frameGeometry().center());
@@ -109,14 +122,16 @@ private slots:
             };
             auto* label = options->findChild<QLabel*>(QStringLiteral("Label1"));
             QVERIFY(label != nullptr);
+            namespace Layout = WindowLayout::Options;
             const Control controls[] = {
-                {options->cmdDone(), {216, 72, 77, 29}, QStringLiteral("OK")},
-                {options->cmdCancel(), {136, 72, 77, 29}, QStringLiteral("Cancel")},
-                {label, {16, 20, 125, 17}, QStringLiteral("Default extract directory :")},
-                {options->txtPath(), {16, 40, 369, 21}, QStringLiteral("/kept/")},
-                {options->cmdBrowse(), {388, 40, 25, 21}, QStringLiteral("...")},
+                {cmdDone(options), Layout::kDone.rect, QStringLiteral("OK")},
+                {cmdCancel(options), Layout::kCancel.rect, QStringLiteral("Cancel")},
+                {label, Layout::kLabel1.rect, QStringLiteral("Default extract directory :")},
+                {txtPath(options), Layout::kPath.rect, QStringLiteral("/kept/")},
+                {cmdBrowse(options), Layout::kBrowse.rect, QStringLiteral("...")},
             };
             for (const Control& c : controls) {
+                QVERIFY(c.widget != nullptr);
                 if (c.widget == label) {
                     // Wider only when the font at hand needs it for the whole text.
                     QCOMPARE(label->pos(), c.place.topLeft());
@@ -134,19 +149,19 @@ private slots:
                     QCOMPARE(qobject_cast<QLabel*>(c.widget)->text(), c.text);
             }
             const QColor parchment(228, 205, 122);
-            for (QWidget* w : {static_cast<QWidget*>(options->cmdDone()), static_cast<QWidget*>(options->cmdCancel()),
-                               static_cast<QWidget*>(options->cmdBrowse())})
+            for (QWidget* w : {static_cast<QWidget*>(cmdDone(options)), static_cast<QWidget*>(cmdCancel(options)),
+                               static_cast<QWidget*>(cmdBrowse(options))})
                 QCOMPARE(w->palette().color(QPalette::Button), parchment);
-            QCOMPARE(options->txtPath()->palette().color(QPalette::Base), parchment);
-            QVERIFY(options->txtPath()->isReadOnly());
-            QVERIFY(options->cmdDone()->isDefault());
+            QCOMPARE(txtPath(options)->palette().color(QPalette::Base), parchment);
+            QVERIFY(txtPath(options)->isReadOnly());
+            QVERIFY(cmdDone(options)->isDefault());
             QVERIFY(!label->autoFillBackground());
             for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image7", "Image8"})
                 QVERIFY2(options->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr, name);
 
             // Tab order, from OK, which has the focus while it is enabled.
-            const QWidget* order[] = {options->cmdDone(), options->cmdCancel(), options->txtPath(),
-                                      options->cmdBrowse(), options->cmdDone()};
+            const QWidget* order[] = {cmdDone(options), cmdCancel(options), txtPath(options),
+                                      cmdBrowse(options), cmdDone(options)};
             for (const QWidget* expected : order) {
                 QCOMPARE(options->focusWidget(), expected);
                 QTest::keyClick(options->focusWidget(), Qt::Key_Tab);
@@ -160,15 +175,15 @@ private slots:
     void emptyAtFirst()
     {
         Preferences([&](frmOptions* options) {
-            QCOMPARE(options->txtPath()->text(), QString());
-            QVERIFY(!options->cmdDone()->isEnabled());
-            QCOMPARE(options->focusWidget(), options->cmdCancel());
-            // Enter goes to a focused button, so wait until the focus has
-            // really moved to the text box.
-            options->activateWindow();
-            options->txtPath()->setFocus();
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(options->txtPath()));
-            QTest::keyClick(options->txtPath(), Qt::Key_Return);
+            QCOMPARE(txtPath(options)->text(), QString());
+            QVERIFY(!cmdDone(options)->isEnabled());
+            QCOMPARE(options->focusWidget(), cmdCancel(options));
+            // Enter goes to a focused button, so click into the text box and
+            // wait until the focus has really moved there.
+            QVERIFY(QTest::qWaitForWindowActive(options));
+            QTest::mouseClick(txtPath(options), Qt::LeftButton);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txtPath(options)));
+            QTest::keyClick(txtPath(options), Qt::Key_Return);
             QVERIFY(options->isVisible());
             QTest::keyClick(options, Qt::Key_Escape);
         });
@@ -212,16 +227,16 @@ private slots:
         for (const QString& answer : pickerAnswers)
             picks.push_back(answer.toStdString());
         Preferences([&](frmOptions* options) {
-            QCOMPARE(options->txtPath()->text(), before);
+            QCOMPARE(txtPath(options)->text(), before);
             for (int i = 0; i < pickerAnswers.size(); ++i)
-                QTest::mouseClick(options->cmdBrowse(), Qt::LeftButton);
-            QCOMPARE(options->txtPath()->text(), shown);
-            QCOMPARE(options->cmdDone()->isEnabled(), okEnabled);
+                QTest::mouseClick(cmdBrowse(options), Qt::LeftButton);
+            QCOMPARE(txtPath(options)->text(), shown);
+            QCOMPARE(cmdDone(options)->isEnabled(), okEnabled);
             if (ok)
-                options->cmdDone()->isEnabled() ? QTest::mouseClick(options->cmdDone(), Qt::LeftButton)
+                cmdDone(options)->isEnabled() ? QTest::mouseClick(cmdDone(options), Qt::LeftButton)
                                                 : QTest::keyClick(options, Qt::Key_Escape);
             else
-                QTest::mouseClick(options->cmdCancel(), Qt::LeftButton);
+                QTest::mouseClick(cmdCancel(options), Qt::LeftButton);
             for (const auto& [prompt, owner] : browsed) {
                 QCOMPARE(prompt, std::string("Choose a default path for file extraction"));
                 QCOMPARE(owner, static_cast<QWidget*>(options));
@@ -232,7 +247,7 @@ private slots:
 
         // The next showing starts from the folder now in use.
         Preferences([&](frmOptions* options) {
-            QCOMPARE(options->txtPath()->text(), after);
+            QCOMPARE(txtPath(options)->text(), after);
             QTest::keyClick(options, Qt::Key_Escape);
         });
     }
@@ -267,11 +282,11 @@ private slots:
             picks.push_back(Native(dir.path()));
         Preferences([&](frmOptions* options) {
             if (setFolder)
-                options->cmdBrowse()->click();
+                cmdBrowse(options)->click();
             if (ok)
-                options->cmdDone()->click();
+                cmdDone(options)->click();
             else
-                options->cmdCancel()->click();
+                cmdCancel(options)->click();
         });
         QCOMPARE(ExtractItems(), items);
     }
@@ -283,10 +298,10 @@ private slots:
         OpenArchive(*window, Archive("two.bar", {{"one", "1"}, {"two", "2"}}));
         QCOMPARE(ExtractItems(), (QList<bool>{false, false, true, true}));
         modMain::sDefaultPath = Native(dir.path()) + kSep;
-        Preferences([](frmOptions* options) { options->cmdCancel()->click(); });
+        Preferences([](frmOptions* options) { cmdCancel(options)->click(); });
         QCOMPARE(ExtractItems(), (QList<bool>{true, true, true, true}));
         OpenArchive(*window, Archive("empty.bar", {}));
-        Preferences([](frmOptions* options) { options->cmdDone()->click(); });
+        Preferences([](frmOptions* options) { cmdDone(options)->click(); });
         QCOMPARE(ExtractItems(), (QList<bool>{false, false, false, false}));
     }
 
@@ -314,8 +329,8 @@ private slots:
             // In the processing of events after the first entry.
             asked = true;
             Preferences([](frmOptions* options) {
-                options->cmdBrowse()->click();
-                options->cmdDone()->click();
+                cmdBrowse(options)->click();
+                cmdDone(options)->click();
             });
         });
         MenuItem(window.get(), "mnuExtractAll")->trigger();

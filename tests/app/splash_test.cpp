@@ -1,6 +1,7 @@
 #include "tests/app/support/TestSettings.h"
 
 #include <QtTest>
+#include "app/WindowLayout.h"
 #include "app/frmSplash.h"
 #include "app/modMain.h"
 
@@ -10,6 +11,13 @@
 
 class SplashTest : public QObject {
     Q_OBJECT
+
+    QTimer* Timer() const { return m_splash->findChild<QTimer*>(QStringLiteral("timTimer")); }
+    QLabel* Link() const { return m_splash->findChild<QLabel*>(QStringLiteral("lblHyperLink")); }
+
+    // The timer's time is up.
+    void TimeUp() const { QVERIFY(QMetaObject::invokeMethod(Timer(), "timeout")); }
+
 private slots:
     void init()
     {
@@ -37,18 +45,20 @@ private slots:
     void startsWithTheFiveSecondTimerRunning()
     {
         QCOMPARE(frmSplash::Loaded(), m_splash.data());
-        QVERIFY(m_splash->timTimer()->isActive());
-        QCOMPARE(m_splash->timTimer()->interval(), 5000);
-        QCOMPARE(m_splash->contentsRect().size(), QSize(299, 200));
+        QVERIFY(Timer() != nullptr);
+        QVERIFY(Timer()->isActive());
+        QCOMPARE(Timer()->interval(), 5000);
+        QCOMPARE(m_splash->contentsRect().size(), WindowLayout::Splash::kClient.size);
         QCOMPARE(m_shown, 0);
         QVERIFY(m_splash->windowFlags().testFlag(Qt::FramelessWindowHint));
     }
 
     void linkLabelLooksAsDrawn()
     {
-        QLabel* link = m_splash->lblHyperLink();
+        QLabel* link = Link();
+        QVERIFY(link != nullptr);
         QCOMPARE(link->text(), QStringLiteral("https://example.org/"));
-        QCOMPARE(link->geometry(), QRect(148, 180, 257, 17));
+        QCOMPARE(link->geometry(), WindowLayout::Splash::kHyperLink.rect);
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(192, 192, 192));
         QVERIFY(link->font().underline());
         QCOMPARE(link->font().pointSizeF(), 9.75);
@@ -72,28 +82,39 @@ private slots:
         QFETCH(int, way);
         QFETCH(int, flag);
         switch (way) {
-        case 0: m_splash->timTimer_Timer(); break;
+        case 0: TimeUp(); break;
         case 1: QTest::mouseClick(m_splash, Qt::LeftButton, {}, QPoint(40, 40)); break;
-        default: QTest::mouseClick(m_splash->lblHyperLink(), Qt::LeftButton, {}, QPoint(5, 8)); break;
+        default: QTest::mouseClick(Link(), Qt::LeftButton, {}, QPoint(5, 8)); break;
         }
 
         QCOMPARE(m_shown, 1);
         QCOMPARE(m_flagWhenShown, 0); // raised only after the hand-over
         QCOMPARE(int(modMain::bHyperLinkClicked), flag);
         QVERIFY(!m_splash->isVisible());
-        QVERIFY(!m_splash->timTimer()->isActive());
+        QVERIFY(!Timer()->isActive());
         QCOMPARE(frmSplash::Loaded(), m_splash.data());
+    }
+
+    // A press on the link released off it is no click, neither of the link
+    // nor of the window.
+    void pressReleasedElsewhereIsNoClick()
+    {
+        QTest::mousePress(Link(), Qt::LeftButton, {}, QPoint(5, 8));
+        QTest::mouseRelease(Link(), Qt::LeftButton, {}, QPoint(-20, 8));
+        QCOMPARE(m_shown, 0);
+        QVERIFY(Timer()->isActive());
+        QCOMPARE(int(modMain::bHyperLinkClicked), 0);
     }
 
     void otherButtonsAndKeysDoNothing()
     {
         QTest::mouseClick(m_splash, Qt::RightButton, {}, QPoint(40, 40));
-        QTest::mouseClick(m_splash->lblHyperLink(), Qt::MiddleButton, {}, QPoint(5, 8));
+        QTest::mouseClick(Link(), Qt::MiddleButton, {}, QPoint(5, 8));
         QTest::keyClick(m_splash, Qt::Key_Return);
         QTest::keyClick(m_splash, Qt::Key_Escape);
         QCOMPARE(m_shown, 0);
         QVERIFY(m_splash->isVisible());
-        QVERIFY(m_splash->timTimer()->isActive());
+        QVERIFY(Timer()->isActive());
         QCOMPARE(int(modMain::bHyperLinkClicked), 0);
     }
 
