@@ -206,10 +206,6 @@ void OpenEntryFolder(Folder& folder, const Target& target, const std::string& na
 [[noreturn]] void FailToWrite(const std::error_code& ec, bool readFailed, const std::string& shownTarget,
                               const EntrySource& source)
 {
-    if (ec == std::errc::not_enough_memory)
-        throw ArchiveError("Not enough memory to extract the entry " + Shown(source.name) + " ("
-                           + std::to_string(source.count) + " bytes) from the archive " + Quoted(source.archivePath)
-                           + ".");
     if (readFailed)
         throw ArchiveError("Cannot read the entry " + Shown(source.name) + " from the archive "
                            + Quoted(source.archivePath) + ": " + FileServices::Describe(ec) + ".");

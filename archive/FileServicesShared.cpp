@@ -2,8 +2,6 @@
 #include "archive/internal/FileServicesShared.h"
 
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <random>
 
 namespace FileServices {
@@ -53,13 +51,16 @@ std::string TemporaryName()
     return name + ".tmp";
 }
 
-char* CopyBuffer()
-{
-    thread_local std::unique_ptr<char[]> buffer;
-    if (!buffer)
-        buffer.reset(new (std::nothrow) char[kCopyBufferSize]);
-    return buffer.get();
-}
+namespace {
+
+std::mutex g_copyBufferLent;
+alignas(64) char g_copyBuffer[kCopyBufferSize];
+
+} // namespace
+
+CopyBuffer::CopyBuffer() : m_lent(g_copyBufferLent) {}
+
+char* CopyBuffer::Data() const { return g_copyBuffer; }
 
 std::error_code UnexpectedEndOfFile() { return {static_cast<int>(Condition::EndOfFile), Category()}; }
 std::error_code LinkNotFollowed() { return {static_cast<int>(Condition::LinkNotFollowed), Category()}; }

@@ -280,12 +280,11 @@ bool KernelCopyRefused(int err)
 }
 
 // Copies count bytes at pos of the file in to the end of out through the
-// thread's copy buffer.
+// copy buffer.
 std::error_code CopyThroughBuffer(int in, std::int64_t pos, int out, std::size_t count, bool& sourceFailed)
 {
-    char* buffer = CopyBuffer();
-    if (buffer == nullptr)
-        return std::make_error_code(std::errc::not_enough_memory);
+    const CopyBuffer lent;
+    char* buffer = lent.Data();
     while (count > 0) {
         const std::size_t piece = std::min(count, kCopyBufferSize);
         const ssize_t n = Retrying([&] { return ::pread(in, buffer, piece, static_cast<off_t>(pos)); });

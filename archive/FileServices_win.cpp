@@ -257,14 +257,13 @@ DWORD HeldAttributes(HANDLE held)
     return ::GetFileInformationByHandle(held, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
 }
 
-// Copies count bytes of source at pos into file through the thread's copy
+// Copies count bytes of source at pos into file through the copy
 // buffer.
 std::error_code CopyThroughBuffer(const InputFile& source, std::int64_t pos, HANDLE file, std::size_t count,
                                   bool& sourceFailed)
 {
-    char* buffer = CopyBuffer();
-    if (buffer == nullptr)
-        return std::make_error_code(std::errc::not_enough_memory);
+    const CopyBuffer lent;
+    char* buffer = lent.Data();
     while (count > 0) {
         const std::size_t piece = std::min(count, kCopyBufferSize);
         if (std::error_code ec = source.ReadAt(pos, buffer, piece)) {

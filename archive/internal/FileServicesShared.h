@@ -4,6 +4,7 @@
 // on every system.
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 namespace FileServices {
@@ -17,9 +18,16 @@ std::string TemporaryName();
 // a page-aligned position, and faster than it from any other position.
 inline constexpr std::size_t kCopyBufferSize = std::size_t{128} << 10;
 
-// The copy buffer of the calling thread, kCopyBufferSize bytes, made at its
-// first use and kept for the thread's lifetime; nullptr when no memory is
-// left for it.
-char* CopyBuffer();
+// The one copy buffer, kCopyBufferSize bytes, lent to one copy at a time
+// (a copy never waits for a user, so a second one waits only that long). It
+// is static storage: no copy allocates memory.
+class CopyBuffer {
+public:
+    CopyBuffer();
+    char* Data() const;
+
+private:
+    std::unique_lock<std::mutex> m_lent;
+};
 
 } // namespace FileServices
