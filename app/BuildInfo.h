@@ -14,5 +14,11 @@ inline constexpr const char* kWebAddress = QUORVEL_WEB_ADDRESS;
 inline constexpr int kVersionMajor = QUORVEL_VERSION_MAJOR;
 inline constexpr int kVersionMinor = QUORVEL_VERSION_MINOR;
 inline constexpr int kVersionRevision = QUORVEL_VERSION_PATCH;
+// The same version as text, "major.minor.revision".
+inline constexpr const char* kVersion = QUORVEL_VERSION;
+
+// The base name of the program's desktop entry, which is also its id in its
+// AppStream metadata.
+inline constexpr const char* kDesktopFileName = QUORVEL_APP_ID;
 
 } // namespace BuildInfo

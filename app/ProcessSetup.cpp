@@ -20,10 +20,7 @@ void DescribeApplication()
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(BuildInfo::kProgramTitle));
     QCoreApplication::setApplicationName(QString::fromLatin1(BuildInfo::kProgramTitle));
-    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                                .arg(BuildInfo::kVersionMajor)
-                                                .arg(BuildInfo::kVersionMinor)
-                                                .arg(BuildInfo::kVersionRevision));
-    // quorvel.desktop, installed by packaging/.
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::kVersion));
+    // <id>.desktop, installed by packaging/.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildInfo::kDesktopFileName));
 }

@@ -2,6 +2,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/Controls.h"
+#include "app/EntryListModel.h"
 #include "app/ExtractWords.h"
 #include "app/frmModEdit.h"
 #include "app/frmOptions.h"
@@ -31,7 +32,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QStringListModel>
 
 #include <exception>
 #include <memory>
@@ -101,7 +101,7 @@ void frmMain::CreateControls()
         m_lblOpened->setPalette(palette);
     }
 
-    m_entries = new QStringListModel(this);
+    m_entries = new EntryListModel(this);
     m_lstFiles = new EntryList(m_client);
     m_lstFiles->setObjectName(QString::fromLatin1(Layout::kFiles.name));
     m_lstFiles->setGeometry(Layout::kFiles.rect);
@@ -180,7 +180,7 @@ int frmMain::ListIndex() const
 
 QString frmMain::ListItem(int position) const
 {
-    return m_entries->data(m_entries->index(position), Qt::DisplayRole).toString();
+    return m_entries->Name(position);
 }
 
 int frmMain::ListCount() const { return m_entries->rowCount(); }
@@ -423,15 +423,10 @@ void frmMain::mnuOpen_Click()
     // and the whole window stay as they were.
     auto archive = std::make_shared<clsArchive>();
     archive->OpenBAR(path);
-    const auto headers = archive->aomHeaders();
-    QStringList names;
-    names.reserve(headers->Count());
-    for (const auto& header : *headers)
-        names.append(FromUtf8(header->sKeyRef()));
 
     m_sArchivePath = path;
     oArchive(archive); // releases the archive held before
-    m_entries->setStringList(names);
+    m_entries->SetHeaders(archive->aomHeaders());
     m_lstFiles->setEnabled(ListCount() > 0);
     SetExtractItems();
     if (ListCount() > 0)

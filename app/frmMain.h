@@ -12,13 +12,13 @@
 #include <string>
 
 class EntryList;
+class EntryListModel;
 class frmModEdit;
 class LinkLabel;
 class Picture;
 class QAction;
 class QLabel;
 class QMenu;
-class QStringListModel;
 class TitleCoalescer;
 
 // The main window: the opened archive's path, the list of its entry names,
@@ -124,7 +124,7 @@ private:
     Picture* m_client = nullptr;
     QLabel* m_lblOpened = nullptr;
     EntryList* m_lstFiles = nullptr;
-    QStringListModel* m_entries = nullptr;
+    EntryListModel* m_entries = nullptr;
     LinkLabel* m_lblHyperLink = nullptr;
 
     QMenu* m_mnuFile = nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,7 +50,7 @@ bool IsSeparator(char c)
 struct EntrySource {
     const InputFile& archive;
     const std::string& archivePath;
-    const std::string& name; // the entry name as stored, with its backslashes
+    std::string name; // the entry name as stored, with its backslashes
     std::int64_t offset;
     std::size_t count;
 };
@@ -92,7 +93,7 @@ void OpenArchive(InputFile& archive, const std::string& archivePath, const std::
 // anything is created.
 EntrySource DataOf(const InputFile& archive, const std::string& archivePath, const clsFile& entry)
 {
-    const std::string& name = entry.sFileNameRef();
+    std::string name = entry.sFileName();
     const std::int32_t offset = entry.lOffset();
     const std::int32_t length = entry.lLen();
     std::int64_t size = 0;
@@ -106,7 +107,7 @@ EntrySource DataOf(const InputFile& archive, const std::string& archivePath, con
                           : "the entry's " + std::to_string(length) + " bytes at position " + std::to_string(offset)
                                 + " lie outside the file of " + std::to_string(size) + " bytes")
             + ").");
-    return {archive, archivePath, name, offset, static_cast<std::size_t>(length)};
+    return {archive, archivePath, std::move(name), offset, static_cast<std::size_t>(length)};
 }
 
 // A name that no file may bear fails before anything is created.
@@ -265,7 +266,7 @@ void clsArchive::ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t
     const auto entry = EntryAt(*aomFiles(), lId, m_sFileName);
     InputFile ownArchive;
     InputFile& archive = heldArchive != nullptr ? *heldArchive : ownArchive;
-    OpenArchive(archive, m_sFileName, entry->sFileNameRef());
+    OpenArchive(archive, m_sFileName, entry->sFileName());
     const EntrySource source = DataOf(archive, m_sFileName, *entry);
 
     // An entry that would step out of the target folder is skipped.
@@ -327,7 +328,7 @@ void clsArchive::ExtractAll(const std::string& sWhere)
             }
             const auto id = static_cast<std::int32_t>(i);
             ExtractEntry(&archive, id, sWhere, std::string());
-            host.ShowProgress(id, files->Count(), files->Item(id)->sFileNameRef());
+            host.ShowProgress(id, files->Count(), files->Item(id)->sFileName());
             if (!host.ProcessEvents())
                 return; // the program is ending
         }

@@ -17,9 +17,12 @@
 #include "archive/clsArchive.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,13 +60,13 @@ struct Subject {
 class DirectoryReader {
 public:
     DirectoryReader(const FileServices::InputFile& file, const std::string& path)
-        : file_(file), path_(path), size_(file.Size())
+        : m_file(file), m_path(path), m_size(file.Size())
     {
     }
 
     [[noreturn]] void Damaged(const std::string& why) const
     {
-        throw ArchiveError("The archive " + Quoted(path_) + " is damaged: " + why + ".");
+        throw ArchiveError("The archive " + Quoted(m_path) + " is damaged: " + why + ".");
     }
 
     std::int32_t Fit(std::int64_t value, Subject s) const
@@ -83,30 +86,30 @@ public:
     void CheckInside(std::int64_t pos, std::int64_t count, Subject s) const
     {
         CheckStart(pos, s);
-        if (count > size_ - pos)
+        if (count > m_size - pos)
             Damaged(s.Words() + " at position " + std::to_string(pos) + " runs past the end of the file ("
-                    + std::to_string(size_) + " bytes)");
+                    + std::to_string(m_size) + " bytes)");
     }
 
     // count bytes at pos, read straight into out.
     void ReadInto(std::int64_t pos, std::size_t count, void* out, Subject s) const
     {
         CheckInside(pos, static_cast<std::int64_t>(count), s);
-        if (const std::error_code ec = file_.ReadAt(pos, out, count))
-            throw ArchiveError("Cannot read the archive " + Quoted(path_) + ": " + FileServices::Describe(ec) + ".");
+        if (const std::error_code ec = m_file.ReadAt(pos, out, count))
+            throw ArchiveError("Cannot read the archive " + Quoted(m_path) + ": " + FileServices::Describe(ec) + ".");
     }
 
     // count bytes at pos, through the window.
     const unsigned char* Bytes(std::int64_t pos, std::int64_t count, Subject s)
     {
         CheckInside(pos, count, s);
-        if (pos < windowStart_ || pos + count > windowStart_ + static_cast<std::int64_t>(window_.size())) {
-            const std::int64_t length = std::min(std::max(count, kWindowSize), size_ - pos);
-            window_.resize(static_cast<std::size_t>(length));
-            windowStart_ = pos;
-            ReadInto(pos, window_.size(), window_.data(), s);
+        if (pos < m_windowStart || pos + count > m_windowStart + static_cast<std::int64_t>(m_window.size())) {
+            const std::int64_t length = std::min(std::max(count, kWindowSize), m_size - pos);
+            m_window.resize(static_cast<std::size_t>(length));
+            m_windowStart = pos;
+            ReadInto(pos, m_window.size(), m_window.data(), s);
         }
-        return window_.data() + (pos - windowStart_);
+        return m_window.data() + (pos - m_windowStart);
     }
 
     std::int32_t Int32(std::int64_t pos, Subject s) { return LittleEndian32(Bytes(pos, 4, s)); }
@@ -115,7 +118,7 @@ public:
     // past the end of the file nor at a position an archive cannot address.
     std::int64_t FindZero(std::int64_t from, Subject s)
     {
-        const std::int64_t limit = std::min(size_, kMaxReadStart + 1);
+        const std::int64_t limit = std::min(m_size, kMaxReadStart + 1);
         for (std::int64_t pos = from; pos < limit;) {
             const std::int64_t chunk = std::min(kWindowSize, limit - pos);
             const unsigned char* p = Bytes(pos, chunk, s);
@@ -128,17 +131,85 @@ public:
     }
 
 private:
-    const FileServices::InputFile& file_;
-    const std::string& path_;
-    const std::int64_t size_;
-    std::vector<unsigned char> window_;
-    std::int64_t windowStart_ = 0;
+    const FileServices::InputFile& m_file;
+    const std::string& m_path;
+    const std::int64_t m_size;
+    std::vector<unsigned char> m_window;
+    std::int64_t m_windowStart = 0;
 };
 
-struct EntryData {
-    std::int32_t position;
-    std::int32_t length;
+// Windows-1252 is ASCII below 0x80, so a name of ASCII bytes is its own
+// UTF-8; by far the usual name.
+bool IsAscii(const unsigned char* bytes, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word & 0x8080808080808080u) != 0)
+            return false;
+    }
+    for (; i < count; ++i)
+        if (bytes[i] >= 0x80)
+            return false;
+    return true;
+}
+
+// The decoded names of one directory, one after another in chunks that
+// never move, so that the records can view them. A long name gets a chunk of
+// its own, of its own size.
+class NameBlock {
+public:
+    std::string_view Store(std::string_view name)
+    {
+        if (name.empty())
+            return {};
+        char* place;
+        if (name.size() > kLongName) {
+            place = m_chunks.emplace_back(std::make_unique_for_overwrite<char[]>(name.size())).get();
+        } else {
+            if (name.size() > m_left) {
+                m_free = m_chunks.emplace_back(std::make_unique_for_overwrite<char[]>(kChunkSize)).get();
+                m_left = kChunkSize;
+            }
+            place = m_free;
+            m_free += name.size();
+            m_left -= name.size();
+        }
+        std::memcpy(place, name.data(), name.size());
+        return {place, name.size()};
+    }
+
+private:
+    static constexpr std::size_t kChunkSize = std::size_t{1} << 18;
+    static constexpr std::size_t kLongName = kChunkSize / 16;
+
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_free = nullptr; // the unused end of the last shared chunk
+    std::size_t m_left = 0;
 };
+
+// What an open archive keeps of its directory, in two blocks that its two
+// collections share: the names and the directory records, and the entries,
+// which view the same names.
+struct HeaderBlock {
+    NameBlock names;
+    std::vector<clsFileHeader> records;
+};
+
+struct FileBlock {
+    std::shared_ptr<const HeaderBlock> names;
+    std::vector<clsFile> records;
+};
+
+// Room for count records, but never for more bytes than the file holds: a
+// damaged count allocates nothing large.
+template <class Record>
+void ReserveBounded(std::vector<Record>& records, std::int64_t count, std::int64_t fileSize)
+{
+    const std::int64_t fits = fileSize / static_cast<std::int64_t>(sizeof(Record));
+    records.reserve(static_cast<std::size_t>(std::min(count, fits)));
+}
 
 } // namespace
 
@@ -174,16 +245,11 @@ void clsArchive::OpenBAR(const std::string& sFileName)
         reader.ReadInto(d, table.size(), table.data(), {"the offset table"});
         const std::int64_t recordsBase = reader.Fit(std::int64_t{d} + tableBytes, {"the end of the offset table"});
 
-        // Records are at least 22 bytes long, so a file holds no more than
-        // this many of them; reserving more would let a damaged count
-        // allocate freely.
-        const auto expected =
-            static_cast<std::size_t>(std::min<std::int64_t>(n, file.Size() / kMinRecordLength + 1));
-        std::vector<EntryData> data;
-        data.reserve(expected);
-        const auto headers = aomHeaders();
-        const std::int32_t firstNew = headers->Count() + 1;
-        headers->Reserve(static_cast<std::size_t>(firstNew - 1) + expected);
+        const auto headers = std::make_shared<HeaderBlock>();
+        const auto files = std::make_shared<FileBlock>();
+        files->names = headers;
+        ReserveBounded(headers->records, n, file.Size());
+        ReserveBounded(files->records, n, file.Size());
 
         for (std::int64_t i = 0; i < n; ++i) {
             const std::int32_t t = LittleEndian32(&table[static_cast<std::size_t>(4 * i)]);
@@ -213,27 +279,30 @@ void clsArchive::OpenBAR(const std::string& sFileName)
                 record = reader.Bytes(r, length - 1, {"", i});
             }
 
-            // The name: record bytes 20 to length - 2.
-            auto header = std::make_shared<clsFileHeader>();
-            header->lOffset(r);
-            header->lLen(length);
-            header->sKey(DecodeWindows1252(reinterpret_cast<const char*>(record + kNameOffset),
-                                           static_cast<std::size_t>(length - 21)));
-            data.push_back({LittleEndian32(record), LittleEndian32(record + 4)});
-            headers->Add(std::move(header));
+            // The name: record bytes 20 to length - 2, stored once for the
+            // record and its entry.
+            const unsigned char* raw = record + kNameOffset;
+            const auto rawLength = static_cast<std::size_t>(length - 21);
+            const std::string_view name =
+                IsAscii(raw, rawLength)
+                    ? headers->names.Store({reinterpret_cast<const char*>(raw), rawLength})
+                    : headers->names.Store(DecodeWindows1252(reinterpret_cast<const char*>(raw), rawLength));
+
+            clsFileHeader& header = headers->records.emplace_back();
+            header.lOffset(r);
+            header.lLen(length);
+            header.m_sKey.Share(name);
+
+            // The entry, from the same record.
+            clsFile& entry = files->records.emplace_back();
+            entry.lOffset(LittleEndian32(record));
+            entry.lLen(LittleEndian32(record + 4));
+            entry.m_strings.Share(name);
         }
 
-        // Second pass: one entry per record, in the same order.
-        const auto files = aomFiles();
-        files->Reserve(static_cast<std::size_t>(files->Count()) + data.size());
-        for (std::size_t k = 0; k < data.size(); ++k) {
-            const auto& header = headers->Item(firstNew + static_cast<std::int32_t>(k));
-            auto entry = std::make_shared<clsFile>();
-            entry->sFileName(header->sKeyRef());
-            entry->lOffset(data[k].position);
-            entry->lLen(data[k].length);
-            files->Add(std::move(entry));
-        }
+        // Each record joins the collections once the whole directory is read.
+        aomHeaders()->AddShared(headers, headers->records);
+        aomFiles()->AddShared(files, files->records);
     } catch (const std::bad_alloc&) {
         throw ArchiveError("Not enough memory to read the directory of the archive " + Quoted(path) + ".");
     }

@@ -7,15 +7,17 @@
 #   scripts/setup.sh fuzz    clang with libFuzzer and the sanitizer runtimes
 #   scripts/setup.sh windows mingw-w64 cross compiler, wine, GoogleTest sources
 #   scripts/setup.sh package build + what builds and checks the Debian package
+#   scripts/setup.sh sample  compiler and CMake, for the sample archive writer
 set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-liberation"
   [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-liberation libgtest-dev libgmock-dev"
-  [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 libbenchmark-dev tar coreutils"
+  [bench]="cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-liberation libbenchmark-dev tar coreutils"
   [fuzz]="cmake ninja-build clang libclang-rt-14-dev"
   [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest"
-  [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-liberation dpkg-dev file librsvg2-bin desktop-file-utils"
+  [sample]="cmake ninja-build g++"
+  [package]="cmake ninja-build g++ qt6-base-dev libqt6svg6 fonts-liberation dpkg-dev file librsvg2-bin desktop-file-utils lintian appstream binutils"
 )
 
 wanted=()

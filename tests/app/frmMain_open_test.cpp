@@ -2,7 +2,9 @@
 
 #include "app/BuildInfo.h"
 #include "app/Controls.h"
+#include "app/EntryListModel.h"
 #include "app/frmMain.h"
+#include "app/WindowLayout.h"
 #include "app/modMain.h"
 #include "platform/modBrowseDir.h"
 #include "platform/Utf8.h"
@@ -12,6 +14,7 @@
 #include "tests/app/support/WindowTest.h"
 
 #include "archive/clsArchive.h"
+#include "archive/clsFileHeader.h"
 
 #include <QAction>
 #include <QLabel>
@@ -80,9 +83,11 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::Tool));
         QVERIFY(!window->windowIcon().isNull());
 
-        // A fixed client area of 433 x 353 below the menu bar, centred on the screen.
+        // A fixed client area below the menu bar, centred on the screen, with
+        // its picture and its frame of corner and edge pictures.
+        namespace Layout = WindowLayout::Main;
         QWidget* client = window->centralWidget();
-        QCOMPARE(client->size(), QSize(433, 353));
+        QCOMPARE(client->size(), Layout::kClient.size);
         QCOMPARE(client->mapTo(window.get(), QPoint(0, 0)).y(), window->menuBar()->height());
         QCOMPARE(window->minimumSize(), window->maximumSize());
         const QPoint centre = window->screen()->availableGeometry().center();
@@ -90,25 +95,21 @@ private slots:
 
         auto* background = qobject_cast<Picture*>(client);
         QVERIFY(background != nullptr);
-        QCOMPARE(background->pixmap().size(), QSize(433, 353));
+        QCOMPARE(background->pixmap().deviceIndependentSize().toSize(), Layout::kClient.size);
 
-        const struct {
-            const char* name;
-            QRect place;
-        } pieces[] = {
-            {"Image1", {0, 0, 13, 13}},    {"Image4", {420, 0, 13, 13}},   {"Image2", {0, 340, 13, 13}},
-            {"Image3", {420, 340, 13, 13}}, {"Image5", {13, 0, 407, 13}},  {"Image7", {13, 340, 407, 13}},
-            {"Image6", {0, 13, 13, 327}},   {"Image8", {420, 13, 13, 327}},
-        };
-        for (const auto& piece : pieces) {
+        for (const auto& piece : WindowLayout::FramePieces(Layout::kClient.size)) {
             auto* picture = client->findChild<Picture*>(piece.name);
             QVERIFY2(picture != nullptr, piece.name);
-            QCOMPARE(picture->geometry(), piece.place);
+            QCOMPARE(picture->geometry(), piece.rect);
             QVERIFY2(!picture->pixmap().isNull(), piece.name);
+        }
+        for (const auto& control : Layout::kControls) {
+            auto* widget = client->findChild<QWidget*>(control.name);
+            QVERIFY2(widget != nullptr, control.name);
+            QCOMPARE(widget->geometry(), control.rect);
         }
 
         QLabel* opened = Opened();
-        QCOMPARE(opened->geometry(), QRect(20, 20, 393, 49));
         QCOMPARE(opened->text(), QStringLiteral("No archive opened"));
         QVERIFY(opened->autoFillBackground());
         QCOMPARE(opened->palette().color(QPalette::Window), QColor(208, 184, 104));
@@ -116,7 +117,6 @@ private slots:
         QCOMPARE(opened->lineWidth(), 1);
 
         QListView* list = List();
-        QCOMPARE(list->geometry(), QRect(20, 76, 393, 238));
         QCOMPARE(list->palette().color(QPalette::Base), QColor(228, 205, 122));
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
         QVERIFY(list->uniformItemSizes());
@@ -125,7 +125,6 @@ private slots:
         QCOMPARE(window->ListIndex(), -1);
 
         auto* link = window->findChild<QLabel*>("lblHyperLink");
-        QCOMPARE(link->geometry(), QRect(272, 320, 161, 17));
         QCOMPARE(link->text(), FromUtf8(BuildInfo::kWebAddress));
         QVERIFY(!link->autoFillBackground());
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(64, 64, 64));
@@ -329,6 +328,87 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel - Done!"));
         QCOMPARE(oArchive(), archive);
         QCOMPARE(window->sArchivePath(), first);
+    }
+
+    // What the list shows of a name, and what ListItem gives: the whole name
+    // up to a few thousand characters; beyond, the characters that fit and
+    // "…", never half a character.
+    void longNamesAreShownCut_data()
+    {
+        constexpr int n = static_cast<int>(kShownNameLength);
+        const std::string e = "\xC3\xA9";          // é: two bytes, one code unit
+        const std::string clef = "\xF0\x9D\x84\x9E"; // U+1D11E: four bytes, two code units
+        const auto times = [](const std::string& s, int k) {
+            std::string out;
+            for (int i = 0; i < k; ++i)
+                out += s;
+            return out;
+        };
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("shown"); // UTF-8
+        const auto row = [](const char* label, const std::string& name, const std::string& shown) {
+            QTest::newRow(label) << QByteArray::fromStdString(name) << QByteArray::fromStdString(shown);
+        };
+        const std::string ellipsis = "\xE2\x80\xA6";
+        row("short", "dir\\a.txt", "dir\\a.txt");
+        row("exactly the limit", std::string(n, 'a'), std::string(n, 'a'));
+        row("one past the limit", std::string(n + 1, 'a'), std::string(n, 'a') + ellipsis);
+        row("two-byte characters up to the limit", times(e, n), times(e, n));
+        row("two-byte characters past the limit", times(e, n + 1), times(e, n) + ellipsis);
+        row("a pair that would cross the limit", std::string(n - 1, 'a') + clef + "b", std::string(n - 1, 'a') + ellipsis);
+        row("a pair that ends at the limit", std::string(n - 2, 'a') + clef + "b", std::string(n - 2, 'a') + clef + ellipsis);
+        row("a zero character", std::string("a\0b", 3), std::string("a\0b", 3));
+    }
+    void longNamesAreShownCut()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, shown);
+        auto headers = std::make_shared<Collection<clsFileHeader>>();
+        for (const std::string& key : {name.toStdString(), std::string("next")}) {
+            auto header = std::make_shared<clsFileHeader>();
+            header->sKey(key);
+            headers->Add(header);
+        }
+        EntryListModel model;
+        model.SetHeaders(headers);
+
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.data(model.index(0), Qt::DisplayRole).toString() == QString::fromUtf8(shown));
+        QVERIFY(model.Name(0) == QString::fromUtf8(name));
+        QCOMPARE(model.data(model.index(1), Qt::DisplayRole).toString(), QStringLiteral("next"));
+        QCOMPARE(model.Name(2), QString());
+        model.SetHeaders(nullptr);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void aHugeNameIsShownCutAndKeptWhole()
+    {
+        // Laying out a name of this size would stall or crash the list.
+        constexpr std::size_t kHuge = 150'000'000;
+        std::string huge(kHuge, 'h');
+        huge[0] = 'd';
+        huge[1] = '\\';
+        huge.back() = 'z';
+        const std::string path = MakeArchive("huge.bar", {{"before.txt", "1"}, {huge, "2"}, {"after.txt", "3"}});
+        OpenArchive(*window, path);
+        QCoreApplication::processEvents();
+
+        QListView* list = List();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        list->scrollTo(list->model()->index(1, 0));
+        list->viewport()->repaint();
+        QCoreApplication::processEvents();
+
+        const QString shown = list->model()->data(list->model()->index(1, 0)).toString();
+        QCOMPARE(shown.size(), kShownNameLength + 1);
+        QVERIFY(shown.startsWith(QStringLiteral("d\\hhh")));
+        QCOMPARE(shown.back(), QChar(0x2026));
+        const QString whole = window->ListItem(1);
+        QCOMPARE(whole.size(), static_cast<qsizetype>(kHuge));
+        QVERIFY(whole.toStdString() == huge);
+        QCOMPARE(window->ListIndex(), 1);
+        QCOMPARE(window->ListItem(2), QStringLiteral("after.txt"));
+        QCOMPARE(oArchive()->aomFiles()->Item(2)->lLen(), 1);
     }
 
     void selectionCanMoveButNotBeCleared()

@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Quorvel"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Quorvel"));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.1.8"));
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvel"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.quorvel"));
     }
 };
 

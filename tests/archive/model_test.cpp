@@ -2,6 +2,8 @@
 
 #include "archive/ArchiveError.h"
 
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -151,4 +153,104 @@ TEST(ArchiveModel, GetFileIdWorksPastSixteenBits)
     EXPECT_EQ(a.GetFileId("f32768"), 32768);
     EXPECT_EQ(a.GetFileId("f40000"), kCount);
     EXPECT_EQ(a.GetFileId("f40001"), 0);
+}
+
+// An opened archive: what the reader stores is read back as the same
+// objects every time, and the collections take further items as any other.
+using OpenedModel = ArchiveTest;
+
+// Walking the collection and reading each position give the same objects,
+// one per position.
+template <class T>
+void ExpectTheSameObjectsEachTime(const Collection<T>& c)
+{
+    std::vector<const T*> walked;
+    for (const auto& item : c)
+        walked.push_back(item.get());
+    ASSERT_EQ(walked.size(), static_cast<std::size_t>(c.Count()));
+    for (std::int32_t id = 1; id <= c.Count(); ++id)
+        EXPECT_EQ(c.Item(id).get(), walked[static_cast<std::size_t>(id - 1)]);
+    EXPECT_EQ(std::set<const T*>(walked.begin(), walked.end()).size(), walked.size());
+}
+
+TEST_F(OpenedModel, ItemsReadBackAreTheSameObjects)
+{
+    const auto a = Open(bartest::BarBuilder().Add("a\\b.txt", "1").Add("c.dat", "22").Add("a\\b.txt", "").Build());
+    ExpectTheSameObjectsEachTime(*a->aomHeaders());
+    ExpectTheSameObjectsEachTime(*a->aomFiles());
+    EXPECT_EQ(a->aomFiles()->Item(1), a->aomFiles()->Item(1));
+    EXPECT_NE(a->aomFiles()->Item(1), a->aomFiles()->Item(3)); // one name twice: two entries
+}
+
+TEST_F(OpenedModel, ItemsAddedAfterTheOpenFollowItsRecords)
+{
+    const auto a = Open(bartest::BarBuilder().Add("one", "1").Add("two", "2").Build());
+    const auto files = a->aomFiles();
+    const auto added = MakeFile("three");
+    files->Add(added);
+
+    EXPECT_EQ(a->aomFiles()->Count(), 3);
+    EXPECT_EQ(a->aomFiles()->Item(3), added);
+    std::vector<std::string> names;
+    for (const auto& f : *a->aomFiles())
+        names.push_back(f->sFileName());
+    EXPECT_EQ(names, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(a->GetFileId("three"), 3);
+    EXPECT_EQ(a->aomHeaders()->Count(), 2);
+    EXPECT_NE(FailureOf([&] { a->aomFiles()->Item(4); }).find("no item 4 in a list of 3"), std::string::npos);
+}
+
+TEST_F(OpenedModel, SettingANameChangesThatRecordAlone)
+{
+    const auto a = Open(bartest::BarBuilder().Add("shared\\name", "1").Add("other", "2").Build());
+    const auto header = a->aomHeaders()->Item(1);
+    const auto file = a->aomFiles()->Item(1);
+
+    file->sFileName("renamed");
+    EXPECT_EQ(file->sFileName(), "renamed");
+    EXPECT_EQ(file->sFileNameRef(), "renamed");
+    EXPECT_EQ(header->sKey(), "shared\\name");
+    EXPECT_EQ(a->GetFileId("renamed"), 1);
+    EXPECT_EQ(a->GetFileId("shared\\name"), 0);
+
+    file->sKey("key");
+    EXPECT_EQ(file->sKey(), "key");
+    EXPECT_EQ(file->sFileName(), "renamed");
+    const auto second = a->aomFiles()->Item(2);
+    second->sKey("only the key");
+    EXPECT_EQ(second->sFileName(), "other"); // the name stays when the key is set
+
+    header->sKey("new key");
+    EXPECT_EQ(header->sKeyRef(), "new key");
+    EXPECT_EQ(a->aomHeaders()->Item(2)->sKey(), "other");
+
+    // A copy of a record is a record of its own.
+    clsFileHeader copy = *a->aomHeaders()->Item(2);
+    copy.sKey("copy");
+    EXPECT_EQ(a->aomHeaders()->Item(2)->sKey(), "other");
+    clsFile fileCopy = *file;
+    EXPECT_EQ(fileCopy.sKey(), "key");
+    fileCopy.sFileName("changed copy");
+    EXPECT_EQ(file->sFileName(), "renamed");
+}
+
+TEST_F(OpenedModel, ARecordHeldOutlivesItsArchive)
+{
+    std::shared_ptr<clsFile> file;
+    std::shared_ptr<clsFileHeader> header;
+    std::optional<clsFileHeader> copy;
+    {
+        auto a = Open(bartest::BarBuilder().Add("dir\\kept.txt", "data").Add("x", "y").Build());
+        file = a->aomFiles()->Item(1);
+        header = a->aomHeaders()->Item(2);
+        copy = *a->aomHeaders()->Item(1);
+        oArchive(nullptr);
+    }
+    EXPECT_EQ(copy->sKey(), "dir\\kept.txt");
+    // the archive and both collections are gone; the records and their names stay
+    EXPECT_EQ(file->sFileName(), "dir\\kept.txt");
+    EXPECT_EQ(file->lLen(), 4);
+    EXPECT_EQ(header->sKey(), "x");
+    header.reset();
+    EXPECT_EQ(file->sFileNameRef(), "dir\\kept.txt"); // an entry alone keeps its name
 }

@@ -167,6 +167,37 @@ TEST_F(OpenBAR, NamesAreDecodedByteByByteAndKeptWhole)
         EXPECT_EQ(files[i].name, NamesOf(*a)[i]);
 }
 
+TEST_F(OpenBAR, NamesOfAnyLengthAndNumberAreKeptWholeAndApart)
+{
+    // Lengths from one byte to far past a few hundred KiB, each plain and
+    // with a byte that decodes to two, then many short names.
+    BarBuilder builder;
+    std::vector<std::string> expected;
+    for (const std::size_t length : {1, 15, 16, 4095, 16384, 16385, 65536, 262143, 262144, 262145, 700000}) {
+        std::string raw(length, 'n');
+        for (std::size_t k = 0; k < length; k += 997)
+            raw[k] = static_cast<char>('a' + k % 26);
+        builder.Add(raw, "d");
+        expected.push_back(raw);
+        raw.back() = '\xE9';
+        builder.Add(raw, "");
+        expected.push_back(raw.substr(0, length - 1) + "\u00E9");
+    }
+    constexpr std::size_t kShort = 50000;
+    for (std::size_t i = 0; i < kShort; ++i) {
+        builder.Add(bartest::ManyEntriesName(i), "");
+        expected.push_back(bartest::ManyEntriesName(i));
+    }
+
+    const auto a = Open(builder.Build());
+    EXPECT_EQ(NamesOf(*a), expected);
+    std::vector<std::string> fileNames;
+    for (const auto& f : *a->aomFiles())
+        fileNames.push_back(f->sFileName());
+    EXPECT_EQ(fileNames, expected);
+    EXPECT_EQ(a->GetFileId(expected.back()), static_cast<std::int32_t>(expected.size()));
+}
+
 TEST_F(OpenBAR, StoresDataPositionsAndLengthsAsRead)
 {
     BarImage image = BarBuilder().Add("a", "1").Add("b", "2").Add("c", "3").Build();
