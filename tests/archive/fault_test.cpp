@@ -14,6 +14,10 @@
 #include <optional>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 
 using bartest::BarBuilder;
 using bartest::BarImage;
@@ -143,6 +147,45 @@ TEST_F(Faults, AcrossFileSystemsEntriesAreCopiedWholeAllTheSame)
     EXPECT_EQ(Read("d/small"), "s");
     EXPECT_EQ(Read("empty"), "");
     EXPECT_EQ(Listing(Out("d")), std::vector<std::string>{"small"});
+}
+
+
+// Permissions, which bind every user but root: the tests run as an ordinary
+// user in CI too, and skip as root, where they would prove nothing.
+TEST_F(Faults, WithoutWritePermissionNothingIsWrittenOrReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every file and folder; run as an ordinary user";
+    const auto a = Open(BarBuilder()
+                            .Add("keep.txt", "replacement")
+                            .Add("locked\\new.txt", "n")
+                            .Add("locked\\sub\\x.txt", "x")
+                            .Build());
+    Put("keep.txt", "kept");
+    fs::create_directories(Out("locked"));
+    fs::permissions(Out("keep.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(Out("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto before = Outside(*this);
+    host.fallback = OverwriteAnswer::Yes;
+
+    const struct {
+        std::int32_t id;
+        std::string failure;
+    } cases[] = {
+        {1, "Cannot write the file \"" + Out("keep.txt").string() + "\" for the entry \"keep.txt\": permission denied."},
+        {2, "Cannot write the file \"" + Out("locked/new.txt").string()
+                + "\" for the entry \"locked\\new.txt\": permission denied."},
+        {3, "Cannot create the folder \"" + Out("locked/sub").string()
+                + "\" for the entry \"locked\\sub\\x.txt\": permission denied."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FailureOf([&] { a->ExtractFile(c.id, out, ""); }), c.failure) << "entry " << c.id;
+
+    EXPECT_EQ(Read("keep.txt"), "kept");
+    EXPECT_EQ(Listing(Out("")), (std::vector<std::string>{"keep.txt", "locked"})); // no temporary file
+    EXPECT_TRUE(Listing(Out("locked")).empty());
+    EXPECT_EQ(Outside(*this), before);
+    fs::permissions(Out("locked"), fs::perms::owner_all); // so that the folder can be removed
 }
 
 #endif // __linux__
