@@ -4,8 +4,8 @@
 // A path too long for the classic 260-character limit is handed over in its
 // extended form (\\?\C:\... or \\?\UNC\server\share\...).
 
-#include "archive/FileServices.h"
-#include "archive/FileServicesShared.h"
+#include "archive/internal/FileServices.h"
+#include "archive/internal/FileServicesShared.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -19,8 +19,6 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <memory>
-#include <new>
 
 namespace FileServices {
 namespace {
@@ -168,27 +166,9 @@ std::error_code WriteAll(HANDLE file, const char* data, std::size_t count)
     return {};
 }
 
-// Writes the data into a file just created at path and closes it; on any
-// failure the file is removed again.
-std::error_code FillNewFile(HANDLE file, const std::wstring& path, const char* data, std::size_t count)
-{
-    std::error_code ec = WriteAll(file, data, count);
-    if (!::CloseHandle(file) && !ec)
-        ec = LastError();
-    if (ec)
-        ::DeleteFileW(path.c_str());
-    return ec;
-}
-
 HANDLE CreateNew(const std::wstring& path)
 {
     return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    const auto last = path.find_last_of("\\/");
-    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 // Length of the part of path that names a root and is never created: "C:\",
@@ -211,93 +191,16 @@ std::size_t RootLength(const std::string& path)
     return separatorAt(0) ? 1 : 0;
 }
 
-} // namespace
-
-InputFile::~InputFile() { Close(); }
-
-std::error_code InputFile::Open(const std::string& path)
+bool IsLink(DWORD attributes)
 {
-    Close();
-    std::wstring wide;
-    if (std::error_code ec = NativePath(path, wide))
-        return ec;
-    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const std::error_code ec = LastError();
-        if (IsDirectory(Attributes(wide)))
-            return {EISDIR, std::generic_category()};
-        return ec;
-    }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file, &size)) {
-        const std::error_code ec = LastError();
-        ::CloseHandle(file);
-        return ec;
-    }
-    handle_ = file;
-    size_ = size.QuadPart;
-    return {};
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-bool InputFile::IsOpen() const { return handle_ != nullptr; }
-
-void InputFile::Close()
+// Makes the folder path (without a trailing separator, below its root) and
+// every missing level above it, following links as the system does: this is
+// the folder that the user named.
+std::error_code CreateDirectories(const std::string& path, std::size_t root, std::string& failedPath)
 {
-    if (handle_ != nullptr)
-        ::CloseHandle(static_cast<HANDLE>(handle_));
-    handle_ = nullptr;
-    size_ = 0;
-}
-
-std::error_code InputFile::ReadAt(std::int64_t pos, void* buffer, std::size_t count) const
-{
-    if (handle_ == nullptr)
-        return SystemError(ERROR_INVALID_HANDLE);
-    if (pos < 0)
-        return {EINVAL, std::generic_category()};
-    auto* out = static_cast<char*>(buffer);
-    while (count > 0) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(pos) & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(pos) >> 32);
-        const auto piece = static_cast<DWORD>(std::min(count, kMaxTransfer));
-        DWORD got = 0;
-        if (!::ReadFile(static_cast<HANDLE>(handle_), out, piece, &got, &at)) {
-            const DWORD err = ::GetLastError();
-            if (err == ERROR_HANDLE_EOF)
-                return UnexpectedEndOfFile();
-            return SystemError(err);
-        }
-        if (got == 0)
-            return UnexpectedEndOfFile();
-        out += got;
-        pos += got;
-        count -= got;
-    }
-    return {};
-}
-
-PathKind Lookup(const std::string& path)
-{
-    std::wstring wide;
-    if (NativePath(path, wide))
-        return PathKind::Missing;
-    const DWORD attributes = Attributes(wide);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return PathKind::Missing;
-    return IsDirectory(attributes) ? PathKind::Directory : PathKind::Other;
-}
-
-std::error_code CreateDirectories(const std::string& dir, std::string& failedPath)
-{
-    const std::size_t root = RootLength(dir);
-    std::string path = dir;
-    while (path.size() > root && IsSeparator(path.back()))
-        path.pop_back();
-    if (path.size() <= root)
-        return {};
-
     std::wstring wide;
     if (std::error_code ec = NativePath(path, wide)) {
         failedPath = path;
@@ -308,7 +211,7 @@ std::error_code CreateDirectories(const std::string& dir, std::string& failedPat
         if (IsDirectory(attributes))
             return {};
         failedPath = path;
-        return {ENOTDIR, std::generic_category()};
+        return FileInTheWay();
     }
 
     // Walk down from the first level below the root, making each one that
@@ -326,7 +229,7 @@ std::error_code CreateDirectories(const std::string& dir, std::string& failedPat
                 if (!IsDirectory(Attributes(wide))) {
                     failedPath = level;
                     if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS)
-                        return {ENOTDIR, std::generic_category()};
+                        return FileInTheWay();
                     return SystemError(err);
                 }
             }
@@ -337,33 +240,256 @@ std::error_code CreateDirectories(const std::string& dir, std::string& failedPat
     return {};
 }
 
-std::error_code WriteFile(const std::string& target, bool replaceExisting, const char* data, std::size_t count)
+// Opens what stands at path for holding it: only its attributes are read,
+// and it is shared for reading and writing but not for deleting, so that no
+// program can rename or remove it while it is held. A link at path is held
+// itself unless followLink.
+HANDLE Hold(const std::wstring& path, bool followLink)
 {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, flags, nullptr);
+}
+
+DWORD HeldAttributes(HANDLE held)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return ::GetFileInformationByHandle(held, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
+// Copies count bytes of source at pos into file through the copy
+// buffer.
+std::error_code CopyThroughBuffer(const InputFile& source, std::int64_t pos, HANDLE file, std::size_t count,
+                                  bool& sourceFailed)
+{
+    const CopyBuffer lent;
+    char* buffer = lent.Data();
+    while (count > 0) {
+        const std::size_t piece = std::min(count, kCopyBufferSize);
+        if (std::error_code ec = source.ReadAt(pos, buffer, piece)) {
+            sourceFailed = true;
+            return ec;
+        }
+        if (std::error_code ec = WriteAll(file, buffer, piece))
+            return ec;
+        pos += static_cast<std::int64_t>(piece);
+        count -= piece;
+    }
+    return {};
+}
+
+// Fills a file just created at path and closes it; on any failure the file
+// is removed again.
+std::error_code FillNewFile(HANDLE file, const std::wstring& path, const InputFile& source, std::int64_t pos,
+                            std::size_t count, bool& sourceFailed)
+{
+    std::error_code ec = CopyThroughBuffer(source, pos, file, count, sourceFailed);
+    if (!::CloseHandle(file) && !ec)
+        ec = LastError();
+    if (ec)
+        ::DeleteFileW(path.c_str());
+    return ec;
+}
+
+NotAFileKind KindOf(DWORD fileType)
+{
+    switch (fileType) {
+    case FILE_TYPE_CHAR: return NotAFileKind::Device;
+    case FILE_TYPE_PIPE: return NotAFileKind::NamedPipe;
+    default: return NotAFileKind::Other;
+    }
+}
+
+} // namespace
+
+InputFile::~InputFile() { Close(); }
+
+std::error_code InputFile::Open(const std::string& path)
+{
+    Close();
+    std::wstring wide;
+    if (std::error_code ec = NativePath(path, wide))
+        return ec;
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const std::error_code ec = LastError();
+        if (IsDirectory(Attributes(wide)))
+            return NotAFile(NotAFileKind::Folder);
+        return ec;
+    }
+    // Devices (NUL, CON, COM1) and pipes are no archives.
+    if (const DWORD type = ::GetFileType(file); type != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        return NotAFile(KindOf(type));
+    }
+    m_handle = file;
+    std::int64_t size = 0;
+    if (std::error_code ec = CurrentSize(size)) {
+        Close();
+        return ec;
+    }
+    m_size = size;
+    return {};
+}
+
+bool InputFile::IsOpen() const { return m_handle != nullptr; }
+
+void InputFile::Close()
+{
+    if (m_handle != nullptr)
+        ::CloseHandle(static_cast<HANDLE>(m_handle));
+    m_handle = nullptr;
+    m_size = 0;
+}
+
+std::error_code InputFile::CurrentSize(std::int64_t& size) const
+{
+    LARGE_INTEGER now{};
+    if (!::GetFileSizeEx(static_cast<HANDLE>(m_handle), &now))
+        return LastError();
+    size = now.QuadPart;
+    return {};
+}
+
+std::error_code InputFile::ReadAt(std::int64_t pos, void* buffer, std::size_t count) const
+{
+    if (m_handle == nullptr)
+        return SystemError(ERROR_INVALID_HANDLE);
+    if (pos < 0)
+        return {EINVAL, std::generic_category()};
+    auto* out = static_cast<char*>(buffer);
+    while (count > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(pos) & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(pos) >> 32);
+        const auto piece = static_cast<DWORD>(std::min(count, kMaxTransfer));
+        DWORD got = 0;
+        if (!::ReadFile(static_cast<HANDLE>(m_handle), out, piece, &got, &at)) {
+            const DWORD err = ::GetLastError();
+            if (err == ERROR_HANDLE_EOF)
+                return UnexpectedEndOfFile();
+            return SystemError(err);
+        }
+        if (got == 0)
+            return UnexpectedEndOfFile();
+        out += got;
+        pos += got;
+        count -= got;
+    }
+    return {};
+}
+
+Folder::~Folder() { Close(); }
+
+void Folder::Close()
+{
+    for (void* held : m_held)
+        ::CloseHandle(static_cast<HANDLE>(held));
+    m_held.clear();
+    m_path.clear();
+}
+
+std::error_code Folder::Open(const std::string& path, std::string& failedPath)
+{
+    Close();
+    const std::size_t root = RootLength(path);
+    std::string dir = path;
+    while (dir.size() > root && IsSeparator(dir.back()))
+        dir.pop_back();
+    if (dir.size() <= root) {
+        // A drive's root or the current folder: there is nothing to make.
+        m_path = dir;
+        if (!m_path.empty() && !IsSeparator(m_path.back()))
+            m_path += '\\';
+        return {};
+    }
+    if (std::error_code ec = CreateDirectories(dir, root, failedPath))
+        return ec;
+    std::wstring wide;
+    if (std::error_code ec = NativePath(dir, wide)) {
+        failedPath = dir;
+        return ec;
+    }
+    HANDLE held = Hold(wide, true);
+    if (held == INVALID_HANDLE_VALUE) {
+        failedPath = dir;
+        return LastError();
+    }
+    m_held.push_back(held);
+    m_path = dir + '\\';
+    return {};
+}
+
+std::error_code Folder::Enter(const std::string& name)
+{
+    const std::string path = m_path + name;
+    std::wstring wide;
+    if (std::error_code ec = NativePath(path, wide))
+        return ec;
+    if (Attributes(wide) == INVALID_FILE_ATTRIBUTES && !::CreateDirectoryW(wide.c_str(), nullptr)
+        && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return LastError();
+    // The level is held before it is trusted: what is checked below is what
+    // stays there until this folder is closed.
+    HANDLE held = Hold(wide, false);
+    if (held == INVALID_HANDLE_VALUE)
+        return LastError();
+    const DWORD attributes = HeldAttributes(held);
+    if (IsLink(attributes) || !IsDirectory(attributes)) {
+        ::CloseHandle(held);
+        return IsLink(attributes) ? LinkNotFollowed() : FileInTheWay();
+    }
+    m_held.push_back(held);
+    m_path = path + '\\';
+    return {};
+}
+
+PathKind Folder::Lookup(const std::string& name) const
+{
+    std::wstring wide;
+    if (NativePath(m_path + name, wide))
+        return PathKind::Missing;
+    const DWORD attributes = Attributes(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return PathKind::Missing;
+    // A link to a folder is a link, not the folder.
+    return IsDirectory(attributes) && !IsLink(attributes) ? PathKind::Directory : PathKind::Other;
+}
+
+std::error_code Folder::CopyToFile(const std::string& name, bool replaceExisting, const InputFile& source,
+                                   std::int64_t pos, std::size_t count, bool& sourceFailed) const
+{
+    sourceFailed = false;
+    if (!source.IsOpen()) {
+        sourceFailed = true;
+        return SystemError(ERROR_INVALID_HANDLE);
+    }
     std::wstring wideTarget;
-    if (std::error_code ec = NativePath(target, wideTarget))
+    if (std::error_code ec = NativePath(m_path + name, wideTarget))
         return ec;
 
     if (!replaceExisting) {
         HANDLE file = CreateNew(wideTarget);
         if (file == INVALID_HANDLE_VALUE)
             return LastError();
-        return FillNewFile(file, wideTarget, data, count);
+        return FillNewFile(file, wideTarget, source, pos, count, sourceFailed);
     }
 
     const DWORD old = Attributes(wideTarget);
     if (old == INVALID_FILE_ATTRIBUTES)
         return LastError();
-    if (IsDirectory(old))
+    const bool link = IsLink(old);
+    if (IsDirectory(old) && !link)
         return {EISDIR, std::generic_category()};
     // A read-only file is not replaced, as it could not be opened for writing.
-    if (old & FILE_ATTRIBUTE_READONLY)
+    if (!link && (old & FILE_ATTRIBUTE_READONLY))
         return SystemError(ERROR_ACCESS_DENIED);
 
-    const std::string dir = DirectoryOf(target);
     std::wstring wideTemp;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        if (std::error_code ec = NativePath(TemporaryName(dir), wideTemp))
+        if (std::error_code ec = NativePath(m_path + TemporaryName(), wideTemp))
             return ec;
         file = CreateNew(wideTemp);
         if (file == INVALID_HANDLE_VALUE) {
@@ -375,11 +501,19 @@ std::error_code WriteFile(const std::string& target, bool replaceExisting, const
     if (file == INVALID_HANDLE_VALUE)
         return {EEXIST, std::generic_category()};
 
-    if (std::error_code ec = FillNewFile(file, wideTemp, data, count))
+    if (std::error_code ec = FillNewFile(file, wideTemp, source, pos, count, sourceFailed))
         return ec;
     // The new file keeps the hidden and system marks of the one it replaces.
-    if (const DWORD keep = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED))
+    const DWORD keep = old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (keep != 0 && !link)
         ::SetFileAttributesW(wideTemp.c_str(), keep | FILE_ATTRIBUTE_ARCHIVE);
+    // A rename does not replace a link to a folder: the link itself goes
+    // first (RemoveDirectoryW removes the link, never what it points to).
+    if (link && IsDirectory(old) && !::RemoveDirectoryW(wideTarget.c_str())) {
+        const std::error_code ec = LastError();
+        ::DeleteFileW(wideTemp.c_str());
+        return ec;
+    }
     if (!::MoveFileExW(wideTemp.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const std::error_code ec = LastError();
         ::DeleteFileW(wideTemp.c_str());
@@ -388,19 +522,17 @@ std::error_code WriteFile(const std::string& target, bool replaceExisting, const
     return {};
 }
 
-std::error_code CopyToFile(const std::string& target, bool replaceExisting, const InputFile& source,
-                           std::int64_t pos, std::size_t count, bool& sourceFailed)
+std::error_code CheckPathLength(const std::string& path)
 {
-    // One read and one write of the whole range.
-    sourceFailed = false;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[count > 0 ? count : 1]);
-    if (!buffer)
-        return std::make_error_code(std::errc::not_enough_memory);
-    if (std::error_code ec = source.ReadAt(pos, buffer.get(), count)) {
-        sourceFailed = true;
-        return ec;
-    }
-    return WriteFile(target, replaceExisting, buffer.get(), count);
+    // The longest path that Windows takes, in its extended form, is 32,767
+    // UTF-16 units; a UTF-8 byte is at most one unit.
+    constexpr std::size_t kMaxUnits = 32767 - 4; // less the "\\?\" in front
+    if (path.size() <= kMaxUnits)
+        return {};
+    std::wstring wide;
+    if (path.size() > 3 * kMaxUnits || Widen(path, wide) || wide.size() > kMaxUnits)
+        return SystemError(ERROR_FILENAME_EXCED_RANGE);
+    return {};
 }
 
 std::string Describe(const std::error_code& ec)

@@ -13,7 +13,7 @@
 
 #include "archive/ArchiveError.h"
 #include "archive/EntryName.h"
-#include "archive/FileServices.h"
+#include "archive/internal/FileServices.h"
 #include "archive/clsArchive.h"
 
 #include <algorithm>
@@ -169,24 +169,30 @@ public:
             place = m_chunks.emplace_back(std::make_unique_for_overwrite<char[]>(name.size())).get();
         } else {
             if (name.size() > m_left) {
-                m_free = m_chunks.emplace_back(std::make_unique_for_overwrite<char[]>(kChunkSize)).get();
-                m_left = kChunkSize;
+                // Chunks grow with what is stored, so that a small directory
+                // takes little and no chunk is much larger than the names.
+                const std::size_t size = std::clamp(m_stored, std::max(kFirstChunkSize, name.size()), kChunkSize);
+                m_free = m_chunks.emplace_back(std::make_unique_for_overwrite<char[]>(size)).get();
+                m_left = size;
             }
             place = m_free;
             m_free += name.size();
             m_left -= name.size();
         }
         std::memcpy(place, name.data(), name.size());
+        m_stored += name.size();
         return {place, name.size()};
     }
 
 private:
+    static constexpr std::size_t kFirstChunkSize = std::size_t{1} << 12;
     static constexpr std::size_t kChunkSize = std::size_t{1} << 18;
     static constexpr std::size_t kLongName = kChunkSize / 16;
 
     std::vector<std::unique_ptr<char[]>> m_chunks;
     char* m_free = nullptr; // the unused end of the last shared chunk
     std::size_t m_left = 0;
+    std::size_t m_stored = 0; // bytes of all names stored so far
 };
 
 // What an open archive keeps of its directory, in two blocks that its two

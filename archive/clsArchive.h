@@ -41,6 +41,10 @@ public:
     // Reads the header and the directory of the archive file at sFileName.
     void OpenBAR(const std::string& sFileName);
 
+    // A program that extracts must ignore SIGXFSZ (signal(SIGXFSZ, SIG_IGN))
+    // from its start: a file-size limit then makes the write fail with EFBIG,
+    // reported like a full disk, instead of the signal ending the program.
+
     // Writes entry lId (1-based) below the folder sWhere, which ends in the
     // native separator; sNewName, when not "", is the name to write it under
     // instead, without the overwrite question.

@@ -12,9 +12,8 @@ seconds="${1:-60}"
 shift || true
 
 bash scripts/setup.sh fuzz
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DQUORVEL_BUILD_FUZZ=ON -DQUORVEL_BUILD_APP=OFF -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_WERROR=ON
-cmake --build build-fuzz --parallel 4
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel 4
 
 rm -rf build-fuzz/seeds
 build-fuzz/fuzz/make_fuzz_seeds build-fuzz/seeds

@@ -19,8 +19,7 @@ chmod 0777 "$work"
 
 mkdir "$work/src"
 tar -C . --exclude-vcs --exclude='./build*' -cf - . | tar -C "$work/src" -xf -
-cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_BUILD_APP=ON
+cmake -S "$work/src" --preset test -B "$work/build"
 cmake --build "$work/build" --parallel
 
 # A home, settings, cache, runtime and temporary folder of the user's own.

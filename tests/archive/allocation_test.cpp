@@ -136,5 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "offset table at position 24 runs past the end of the file"},
         AllocationCase{"CountTooLargeForTheRecords", TableWithoutRecords, "directory record 3"},
+        AllocationCase{"TwoSmallEntries", [] { return bartest::TwoEntryExample(); }, nullptr},
         AllocationCase{"ManyEntries", [] { return bartest::ManyEntries(20000, 1); }, nullptr}),
     [](const ::testing::TestParamInfo<AllocationCase>& p) { return std::string(p.param.label); });

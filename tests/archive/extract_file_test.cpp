@@ -270,3 +270,32 @@ TEST_F(ExtractFile, MakesOnlyTheMissingLevelsOfADeepFolder)
     EXPECT_EQ(bartest::ReadWholeFile(tmp.Path() / "not/yet/there/k/l/m/n.txt"), "deep");
     EXPECT_EQ(bartest::ReadWholeFile(tmp.Path() / "not/yet/there/k/l/o.txt"), "near");
 }
+
+TEST_F(ExtractFile, AHugeNameFailsAsTooLongBeforeAnythingIsMade)
+{
+    // 150 MB of levels: refused whole, with a message of a readable length.
+    std::string name;
+    name.reserve(150'000'000);
+    while (name.size() < 150'000'000 - 3)
+        name += "ab\\";
+    name += "end";
+    const auto a = Open(BarBuilder().Add(name, "1").Build());
+    const std::string message = FailureOf([&] { a->ExtractFile(1, out, ""); });
+    EXPECT_EQ(message.rfind("Cannot write the file \"" + out + "ab" + kSep + "ab", 0), 0u) << message.substr(0, 200);
+    EXPECT_NE(message.find("\xE2\x80\xA6\" (150000000 bytes in all)"), std::string::npos) << message.substr(0, 200);
+#ifndef _WIN32
+    EXPECT_NE(message.find(": file name too long."), std::string::npos) << message.substr(0, 200);
+#endif
+    EXPECT_LT(message.size(), 4000u);
+    EXPECT_FALSE(Exists(""));
+}
+
+TEST_F(ExtractFile, ANewNameIsAFileInTheTargetFolderItself)
+{
+    const auto a = Open(bartest::TwoEntryExample());
+    const std::string newName = std::string("sub") + kSep + "x.txt";
+    EXPECT_EQ(FailureOf([&] { a->ExtractFile(2, out, newName); }),
+              "The entry \"c.dat\" cannot be extracted as \"" + newName
+                  + "\": a new name names a file in the target folder itself, not in a folder below it.");
+    EXPECT_FALSE(Exists(""));
+}

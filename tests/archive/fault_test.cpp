@@ -6,6 +6,7 @@
 #include "tests/archive/ArchiveTest.h"
 
 #include "archive/ArchiveError.h"
+#include "tests/support/Tmpfs.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,9 +14,10 @@
 #include <optional>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mount.h>
+#ifndef _WIN32
+#include <unistd.h>
 #endif
+
 
 using bartest::BarBuilder;
 using bartest::BarImage;
@@ -23,21 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Everything below the test's folder except the output folder: relative path
-// to content, "<folder>" for a folder.
+// Everything below the test's folder except the output folder.
 std::map<std::string, std::string> Outside(const ArchiveTest& fx)
 {
-    std::map<std::string, std::string> seen;
-    const fs::path outDir = fs::path(fx.out).parent_path();
-    for (auto it = fs::recursive_directory_iterator(fx.tmp.Path()); it != fs::recursive_directory_iterator(); ++it) {
-        if (it->path() == outDir) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        const std::string rel = fs::relative(it->path(), fx.tmp.Path()).generic_string();
-        seen[rel] = it->is_directory() ? "<folder>" : bartest::ReadWholeFile(it->path());
-    }
-    return seen;
+    return bartest::Snapshot(fx.tmp.Path(), fs::path(fx.out).parent_path());
 }
 
 std::vector<std::string> Listing(const fs::path& dir)
@@ -60,44 +51,6 @@ std::optional<std::string> FailureIfAny(F&& f)
     return std::nullopt;
 }
 
-#ifdef __linux__
-// A small tmpfs mounted for the object's lifetime; needs the right to mount
-// (root on a machine that lets it).
-class Tmpfs {
-public:
-    Tmpfs(const fs::path& at, const std::string& options) : at_(at)
-    {
-        fs::create_directories(at_);
-        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-        if (!mounted_)
-            why_ = std::strerror(errno);
-    }
-    ~Tmpfs()
-    {
-        if (mounted_)
-            ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    Tmpfs(const Tmpfs&) = delete;
-    Tmpfs& operator=(const Tmpfs&) = delete;
-
-    bool Mounted() const { return mounted_; }
-    const std::string& Why() const { return why_; }
-
-    bool MakeReadOnly()
-    {
-        return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
-    }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
-#define MOUNT_OR_SKIP(fs_)                                                                                       \
-    if (!(fs_).Mounted())                                                                                        \
-    GTEST_SKIP() << "cannot mount a tmpfs here (" << (fs_).Why() << ")"
-#endif
 
 } // namespace
 
@@ -107,7 +60,7 @@ using Faults = ArchiveTest;
 
 TEST_F(Faults, DiskFullWhileReplacingKeepsTheOldFileAndStopsExtractAll)
 {
-    Tmpfs disk(Out(""), "size=64k");
+    bartest::Tmpfs disk(Out(""), "size=64k");
     MOUNT_OR_SKIP(disk);
     const auto a = Open(BarBuilder()
                             .Add("first.txt", "1")
@@ -136,7 +89,7 @@ TEST_F(Faults, DiskFullWhileReplacingKeepsTheOldFileAndStopsExtractAll)
 
 TEST_F(Faults, DiskFullForANewFileLeavesNoPartialFile)
 {
-    Tmpfs disk(Out(""), "size=64k");
+    bartest::Tmpfs disk(Out(""), "size=64k");
     MOUNT_OR_SKIP(disk);
     const auto a = Open(BarBuilder().Add("huge.bin", std::string(200 * 1024, 'H')).Add("small", "s").Build());
     const std::string message = FailureOf([&] { a->ExtractFile(1, out, ""); });
@@ -149,7 +102,7 @@ TEST_F(Faults, DiskFullForANewFileLeavesNoPartialFile)
 
 TEST_F(Faults, AReadOnlyFolderRefusesNewFilesFoldersAndReplacements)
 {
-    Tmpfs disk(Out(""), "size=64k");
+    bartest::Tmpfs disk(Out(""), "size=64k");
     MOUNT_OR_SKIP(disk);
     const auto a = Open(BarBuilder().Add("new.txt", "n").Add("sub\\x.txt", "x").Add("keep.txt", "replacement").Build());
     Put("keep.txt", "kept");
@@ -181,7 +134,7 @@ TEST_F(Faults, AcrossFileSystemsEntriesAreCopiedWholeAllTheSame)
 {
     // The kernel does not copy from this folder's file system to a tmpfs, so
     // the bytes take the way through the program.
-    Tmpfs disk(Out(""), "size=8m");
+    bartest::Tmpfs disk(Out(""), "size=8m");
     MOUNT_OR_SKIP(disk);
     std::string big(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
@@ -194,6 +147,45 @@ TEST_F(Faults, AcrossFileSystemsEntriesAreCopiedWholeAllTheSame)
     EXPECT_EQ(Read("d/small"), "s");
     EXPECT_EQ(Read("empty"), "");
     EXPECT_EQ(Listing(Out("d")), std::vector<std::string>{"small"});
+}
+
+
+// Permissions, which bind every user but root: the tests run as an ordinary
+// user in CI too, and skip as root, where they would prove nothing.
+TEST_F(Faults, WithoutWritePermissionNothingIsWrittenOrReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every file and folder; run as an ordinary user";
+    const auto a = Open(BarBuilder()
+                            .Add("keep.txt", "replacement")
+                            .Add("locked\\new.txt", "n")
+                            .Add("locked\\sub\\x.txt", "x")
+                            .Build());
+    Put("keep.txt", "kept");
+    fs::create_directories(Out("locked"));
+    fs::permissions(Out("keep.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(Out("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    const auto before = Outside(*this);
+    host.fallback = OverwriteAnswer::Yes;
+
+    const struct {
+        std::int32_t id;
+        std::string failure;
+    } cases[] = {
+        {1, "Cannot write the file \"" + Out("keep.txt").string() + "\" for the entry \"keep.txt\": permission denied."},
+        {2, "Cannot write the file \"" + Out("locked/new.txt").string()
+                + "\" for the entry \"locked\\new.txt\": permission denied."},
+        {3, "Cannot create the folder \"" + Out("locked/sub").string()
+                + "\" for the entry \"locked\\sub\\x.txt\": permission denied."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FailureOf([&] { a->ExtractFile(c.id, out, ""); }), c.failure) << "entry " << c.id;
+
+    EXPECT_EQ(Read("keep.txt"), "kept");
+    EXPECT_EQ(Listing(Out("")), (std::vector<std::string>{"keep.txt", "locked"})); // no temporary file
+    EXPECT_TRUE(Listing(Out("locked")).empty());
+    EXPECT_EQ(Outside(*this), before);
+    fs::permissions(Out("locked"), fs::perms::owner_all); // so that the folder can be removed
 }
 
 #endif // __linux__
@@ -280,9 +272,9 @@ TEST_F(Faults, AnArchiveReplacedDuringExtractAllIsReadFromTheFileThatWasOpened)
     EXPECT_EQ(Read("two"), "yyyyy");
 }
 
-TEST_F(Faults, AnArchiveTruncatedDuringExtractAllFailsAtTheEntryItCut)
+TEST_F(Faults, AnArchiveTruncatedDuringExtractAllFailsAtTheEntryItCutBeforeMakingItsFolder)
 {
-    const BarImage image = BarBuilder().Add("one", "11111").Add("two", "22222").Add("three", "33333").Build();
+    const BarImage image = BarBuilder().Add("one", "11111").Add("cut\\two", "22222").Add("three", "33333").Build();
     const auto a = Open(image);
     host.onPump = [&](int pump) {
         if (pump == 1)
@@ -290,10 +282,12 @@ TEST_F(Faults, AnArchiveTruncatedDuringExtractAllFailsAtTheEntryItCut)
         return true;
     };
     const std::string message = FailureOf([&] { a->ExtractAll(out); });
-    EXPECT_EQ(message, "Cannot read the entry \"two\" from the archive \"" + archivePath
-                           + "\": the file ends before the data that was to be read.");
+    EXPECT_EQ(message, "The entry \"cut\\two\" cannot be extracted: the archive \"" + archivePath
+                           + "\" is damaged (the entry's 5 bytes at position "
+                           + std::to_string(image.dataPosition[1]) + " lie outside the file of "
+                           + std::to_string(image.dataPosition[1] + 1) + " bytes).");
     EXPECT_EQ(Read("one"), "11111");
-    EXPECT_FALSE(Exists("two"));
+    EXPECT_FALSE(Exists("cut")); // checked against the file as it is now, before the folder is made
     EXPECT_FALSE(Exists("three"));
     EXPECT_EQ(host.shown.back(), bartest::Failed());
 }

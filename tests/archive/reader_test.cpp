@@ -292,6 +292,6 @@ TEST_F(OpenBAR, AFileThatCannotBeOpenedFailsWithTheSystemsReason)
     message = FailureOf([&] { a->OpenBAR(tmp.Path().string()); });
     EXPECT_EQ(message.rfind("Cannot open the archive \"" + tmp.Path().string() + "\": ", 0), 0u) << message;
 #ifndef _WIN32
-    EXPECT_NE(message.find("is a directory"), std::string::npos) << message;
+    EXPECT_NE(message.find("it is a folder, not a file"), std::string::npos) << message;
 #endif
 }

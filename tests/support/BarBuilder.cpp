@@ -72,29 +72,29 @@ void BarImage::Write(const std::string& path) const
 
 BarBuilder& BarBuilder::Add(std::string name, std::string data, std::string extra)
 {
-    entries_.push_back({std::move(name), std::move(data), std::move(extra)});
+    m_entries.push_back({std::move(name), std::move(data), std::move(extra)});
     return *this;
 }
 
 BarBuilder& BarBuilder::Gap(std::size_t bytes)
 {
-    gap_ = bytes;
+    m_gap = bytes;
     return *this;
 }
 
 BarImage BarBuilder::Build() const
 {
     BarImage image;
-    const std::size_t n = entries_.size();
+    const std::size_t n = m_entries.size();
     const std::size_t tableEnd = kHeaderSize + 4 * n;
 
     std::size_t recordsSize = 0;
-    for (const auto& e : entries_)
+    for (const auto& e : m_entries)
         recordsSize += kNameStart + e.name.size() + 1 + e.extra.size();
     std::size_t dataSize = 0;
-    for (const auto& e : entries_)
+    for (const auto& e : m_entries)
         dataSize += e.data.size();
-    const std::size_t total = tableEnd + gap_ + recordsSize + dataSize;
+    const std::size_t total = tableEnd + m_gap + recordsSize + dataSize;
     ToInt32(total);
 
     image.bytes.assign(total, '\0');
@@ -102,10 +102,10 @@ BarImage BarBuilder::Build() const
     PutInt32(image.bytes, 12, ToInt32(n));
     PutInt32(image.bytes, 20, image.directory);
 
-    std::size_t record = tableEnd + gap_;
-    std::size_t data = tableEnd + gap_ + recordsSize;
+    std::size_t record = tableEnd + m_gap;
+    std::size_t data = tableEnd + m_gap + recordsSize;
     for (std::size_t i = 0; i < n; ++i) {
-        const BarEntry& e = entries_[i];
+        const BarEntry& e = m_entries[i];
         const std::size_t length = kNameStart + e.name.size() + 1 + e.extra.size();
         PutInt32(image.bytes, kHeaderSize + 4 * i, ToInt32(record - tableEnd));
         PutInt32(image.bytes, record, ToInt32(data));

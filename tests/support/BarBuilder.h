@@ -60,11 +60,11 @@ public:
 
     BarImage Build() const;
 
-    std::size_t Count() const { return entries_.size(); }
+    std::size_t Count() const { return m_entries.size(); }
 
 private:
-    std::vector<BarEntry> entries_;
-    std::size_t gap_ = 0;
+    std::vector<BarEntry> m_entries;
+    std::size_t m_gap = 0;
 };
 
 // The 94-byte archive of two entries, "a\b.txt" (5 bytes) and "c.dat" (3

@@ -18,7 +18,7 @@ TempDir::TempDir()
         auto candidate = base / ("quorvel-test-" + std::to_string(rng()));
         std::error_code ec;
         if (std::filesystem::create_directory(candidate, ec)) {
-            path_ = std::move(candidate);
+            m_path = std::move(candidate);
             return;
         }
     }
@@ -28,19 +28,19 @@ TempDir::TempDir()
 TempDir::~TempDir()
 {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(m_path, ec);
 }
 
 std::string TempDir::Where() const
 {
-    std::string s = path_.string();
+    std::string s = m_path.string();
     s += static_cast<char>(std::filesystem::path::preferred_separator);
     return s;
 }
 
 std::string TempDir::File(const std::string& name) const
 {
-    return (path_ / std::filesystem::path(name).make_preferred()).string();
+    return (m_path / std::filesystem::path(name).make_preferred()).string();
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path)
@@ -58,6 +58,26 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& conten
     out.close();
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
+}
+
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root, const std::filesystem::path& skip)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> seen;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (!skip.empty() && it->path() == skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string relative = it->path().lexically_relative(root).generic_string();
+        if (it->is_symlink())
+            seen[relative] = "<link to " + fs::read_symlink(it->path()).generic_string() + ">";
+        else if (it->is_directory())
+            seen[relative] = "<folder>";
+        else
+            seen[relative] = ReadWholeFile(it->path());
+    }
+    return seen;
 }
 
 } // namespace bartest

@@ -1,0 +1,14 @@
+#pragma once
+
+// The Windows API for tests, without the min/max macros and the rarely used
+// parts of <windows.h>.
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
