@@ -16,8 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh bench
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON \
-      -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_APP=ON -DQUORVEL_WERROR=ON >/dev/null
+cmake --preset bench >/dev/null
 
 if [[ "${1:-}" == "--compare" ]]; then
   shift
