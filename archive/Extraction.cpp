@@ -198,6 +198,52 @@ void OpenEntryFolder(Folder& folder, const Target& target, const std::string& na
     }
 }
 
+} // namespace
+
+// The folder of the last entry that an extraction of all entries wrote, held
+// open: the next entry in the same folder goes there without walking down to
+// it again. The folder was entered from the target folder through no link;
+// a link put in its place afterwards does not lead the next entries
+// anywhere else, since they go into the folder that was entered.
+struct EntryFolderCache {
+    std::string callersFolder;
+    std::vector<std::string> levels;
+    std::unique_ptr<Folder> folder;
+
+    bool Holds(const Target& target) const
+    {
+        return folder != nullptr && callersFolder == target.folder && levels.size() == target.levels.size()
+               && std::equal(levels.begin(), levels.end(), target.levels.begin(),
+                             [](const std::string& kept, const Level& level) { return kept == level.name; });
+    }
+
+    void Keep(const Target& target, std::unique_ptr<Folder> opened)
+    {
+        callersFolder = target.folder;
+        levels.clear();
+        for (const Level& level : target.levels)
+            levels.push_back(level.name);
+        folder = std::move(opened);
+    }
+};
+
+namespace {
+
+// The entry's own folder: the one that folders holds when it is the same,
+// else the folder walked down to, which folders then keeps.
+const Folder& EntryFolder(EntryFolderCache* folders, std::unique_ptr<Folder>& own, const Target& target,
+                          const std::string& name)
+{
+    if (folders != nullptr && folders->Holds(target))
+        return *folders->folder;
+    own = std::make_unique<Folder>();
+    OpenEntryFolder(*own, target, name);
+    if (folders == nullptr)
+        return *own;
+    folders->Keep(target, std::move(own));
+    return *folders->folder;
+}
+
 [[noreturn]] void FailFolderInTheWay(const std::string& shownTarget, const EntrySource& source)
 {
     throw ArchiveError("Cannot write the entry " + Shown(source.name) + ": a folder stands at " + Shown(shownTarget)
@@ -250,11 +296,11 @@ void ReplaceFile(const Folder& folder, const std::string& fileName, const std::s
 
 void clsArchive::ExtractFile(const std::int32_t& lId, const std::string& sWhere, const std::string& sNewName)
 {
-    ExtractEntry(nullptr, lId, sWhere, sNewName);
+    ExtractEntry(nullptr, nullptr, lId, sWhere, sNewName);
 }
 
-void clsArchive::ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t lId, const std::string& sWhere,
-                              const std::string& sNewName)
+void clsArchive::ExtractEntry(FileServices::InputFile* heldArchive, EntryFolderCache* folders, std::int32_t lId,
+                              const std::string& sWhere, const std::string& sNewName)
 {
     // Copies, so that the whole entry goes to one place: ExtractAll passes a
     // reference to the program's default extract folder, which a command
@@ -279,8 +325,8 @@ void clsArchive::ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t
     // The entry's own folder is made also when it is written under a new
     // name, which lies in the caller's folder itself and replaces any file
     // there without a question.
-    Folder folder;
-    OpenEntryFolder(folder, target, source.name);
+    std::unique_ptr<Folder> ownFolder;
+    const Folder& folder = EntryFolder(newName.empty() ? folders : nullptr, ownFolder, target, source.name);
     if (!newName.empty()) {
         Folder callersFolder;
         OpenCallersFolder(callersFolder, target, source.name);
@@ -320,6 +366,7 @@ void clsArchive::ExtractAll(const std::string& sWhere)
     // directory and this extraction is what is read. Each entry's data is
     // checked against the file's size at that entry.
     FileServices::InputFile archive;
+    EntryFolderCache folders;
     try {
         for (std::int64_t i = 1; i <= n; ++i) {
             if (bCancel != 0) {
@@ -327,7 +374,7 @@ void clsArchive::ExtractAll(const std::string& sWhere)
                 break;
             }
             const auto id = static_cast<std::int32_t>(i);
-            ExtractEntry(&archive, id, sWhere, std::string());
+            ExtractEntry(&archive, &folders, id, sWhere, std::string());
             host.ShowProgress(id, files->Count(), files->Item(id)->sFileName());
             if (!host.ProcessEvents())
                 return; // the program is ending

@@ -11,6 +11,7 @@
 namespace FileServices {
 class InputFile;
 }
+struct EntryFolderCache;
 
 // One opened .bar archive: the header's entry count and directory position,
 // the archive path, and one directory record and one entry per entry of the
@@ -64,9 +65,11 @@ public:
 
 private:
     // ExtractFile on the archive file held open by the caller, or, when
-    // heldArchive is null or not open, on the file opened anew.
-    void ExtractEntry(FileServices::InputFile* heldArchive, std::int32_t lId, const std::string& sWhere,
-                      const std::string& sNewName);
+    // heldArchive is null or not open, on the file opened anew. An
+    // extraction of all entries passes folders, which keeps the last entry's
+    // folder open for the next entry in the same folder.
+    void ExtractEntry(FileServices::InputFile* heldArchive, EntryFolderCache* folders, std::int32_t lId,
+                      const std::string& sWhere, const std::string& sNewName);
 
     std::int32_t m_lNbFile = 0;
     std::int32_t m_lHeaderOffset = 0;

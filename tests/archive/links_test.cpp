@@ -196,12 +196,20 @@ TEST_F(Links, TheTargetFolderItselfMayBeOrLieBelowALink)
 // link to a folder outside, again and again, while Extract All runs over
 // many entries in that folder. Whatever the outcome of each run (done, or
 // failed at a link), nothing may appear outside.
-TEST_F(Links, AFolderSwappedForALinkMeanwhileLeadsNothingOutside)
+// The entries take turns between two folders, or come folder by folder, so
+// that an entry's folder is walked down to anew or is the folder that the
+// entry before it was written into.
+class SwappedFolders : public Links, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedFolders, LeadNothingOutside)
 {
     constexpr int kEntries = 200;
+    const bool folderByFolder = GetParam();
     BarBuilder builder;
-    for (int i = 0; i < kEntries; ++i)
-        builder.Add((i % 2 == 0 ? "d\\f" : "d\\e\\g") + std::to_string(i), "entry " + std::to_string(i));
+    for (int i = 0; i < kEntries; ++i) {
+        const bool inner = folderByFolder ? i >= kEntries / 2 : i % 2 != 0;
+        builder.Add((inner ? "d\\e\\g" : "d\\f") + std::to_string(i), "entry " + std::to_string(i));
+    }
     const auto a = Open(builder.Build());
     host.fallback = OverwriteAnswer::Yes;
     const auto before = Outside();
@@ -245,5 +253,10 @@ TEST_F(Links, AFolderSwappedForALinkMeanwhileLeadsNothingOutside)
     RecordProperty("swaps", swaps.load());
     RecordProperty("failedRuns", failed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Order, SwappedFolders, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "FolderByFolder" : "TakingTurns");
+                         });
 
 #endif
