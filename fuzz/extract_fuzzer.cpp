@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -290,7 +291,21 @@ private:
     std::optional<std::pair<std::string, std::string>> answeredNo_;
 };
 
-void CheckAfterRun(const Sandbox& s, FuzzHost& host, const Snapshot& outside, std::size_t inputSize)
+// The last part of every entry's file name: an entry may itself be named
+// like a temporary file.
+std::set<std::string> EntryFileNames(clsArchive& archive)
+{
+    std::set<std::string> names;
+    for (const auto& entry : *archive.aomFiles()) {
+        const std::string name(entry->sFileName());
+        const std::size_t cut = name.find_last_of("\\/");
+        names.insert(cut == std::string::npos ? name : name.substr(cut + 1));
+    }
+    return names;
+}
+
+void CheckAfterRun(const Sandbox& s, FuzzHost& host, const Snapshot& outside, std::size_t inputSize,
+                   const std::set<std::string>& entryFileNames)
 {
     host.CheckNothingLeftUnchecked();
     CheckSame(outside, Take(s.root, s.out), "outside the target folder");
@@ -300,7 +315,8 @@ void CheckAfterRun(const Sandbox& s, FuzzHost& host, const Snapshot& outside, st
     const std::size_t largest = std::max(inputSize, Sandbox::kLargestFixture);
     for (const auto& [path, state] : Take(s.root)) {
         const fs::path p = path;
-        if (p.filename().string().rfind(".quorvel-", 0) == 0)
+        const std::string fileName = p.filename().string();
+        if (fileName.rfind(".quorvel-", 0) == 0 && entryFileNames.count(fileName) == 0)
             Fail("a temporary file was left: " + path);
         const fs::file_status st = fs::symlink_status(p);
         const auto fixture = host.fixtures.find(path);
@@ -336,6 +352,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.script = input.substr(0, std::min(size, kScriptBytes));
     host.fixtures = Take(s.out);
     SetExtractHost(&host);
+    std::set<std::string> entryFileNames;
     {
         // Names decode to at most three bytes per archive byte, and paths
         // add the sandbox's folder.
@@ -344,6 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         oArchive(archive);
         try {
             archive->OpenBAR(s.archive.string());
+            entryFileNames = EntryFileNames(*archive);
             archive->ExtractAll(s.where);
         } catch (const ArchiveError& e) {
             if (e.what()[0] == '\0')
@@ -355,7 +373,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     SetExtractHost(nullptr);
 
-    CheckAfterRun(s, host, outside, size);
+    CheckAfterRun(s, host, outside, size, entryFileNames);
     fs::remove_all(s.out);
     return 0;
 }
