@@ -38,6 +38,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -291,6 +292,18 @@ private:
     std::optional<std::pair<std::string, std::string>> answeredNo_;
 };
 
+// The name the engine gives a temporary file: ".quorvel-", 16 hexadecimal
+// digits, ".tmp".
+bool IsTemporaryName(const std::string& name)
+{
+    constexpr std::string_view kStart = ".quorvel-", kEnd = ".tmp";
+    constexpr std::size_t kDigits = 16;
+    if (name.size() != kStart.size() + kDigits + kEnd.size() || name.rfind(kStart, 0) != 0
+        || name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+        return false;
+    return name.find_first_not_of("0123456789abcdef", kStart.size()) == kStart.size() + kDigits;
+}
+
 // The last part of every entry's file name: an entry may itself be named
 // like a temporary file.
 std::set<std::string> EntryFileNames(clsArchive& archive)
@@ -315,10 +328,10 @@ void CheckAfterRun(const Sandbox& s, FuzzHost& host, const Snapshot& outside, st
     const std::size_t largest = std::max(inputSize, Sandbox::kLargestFixture);
     for (const auto& [path, state] : Take(s.root)) {
         const fs::path p = path;
-        const std::string fileName = p.filename().string();
-        if (fileName.rfind(".quorvel-", 0) == 0 && entryFileNames.count(fileName) == 0)
-            Fail("a temporary file was left: " + path);
         const fs::file_status st = fs::symlink_status(p);
+        const std::string fileName = p.filename().string();
+        if (fs::is_regular_file(st) && IsTemporaryName(fileName) && entryFileNames.count(fileName) == 0)
+            Fail("a temporary file was left: " + path);
         const auto fixture = host.fixtures.find(path);
         const bool untouchedFixture = fixture != host.fixtures.end() && fixture->second == state;
         if (fs::is_symlink(st) && !untouchedFixture)
