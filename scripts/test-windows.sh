@@ -42,12 +42,7 @@ mkdir -p "$WINEPREFIX"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "${norandom[@]}" "$wine" wineboot --init >/dev/null 2>&1
 
-cmake -S . -B "$dir" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVEL_WERROR=ON \
-  -DQUORVEL_BUILD_APP=OFF \
-  -DQUORVEL_GTEST_SOURCE_DIR=/usr/src/googletest \
+cmake --preset windows \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=$WINEDEBUG;WINEDLLOVERRIDES=$WINEDLLOVERRIDES;$norandom_list;$wine"
-cmake --build "$dir" --parallel
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+cmake --build --preset windows --parallel
+ctest --preset windows --parallel "$(nproc)"
