@@ -7,6 +7,7 @@
 #include "platform/Utf8.h"
 #include "platform/modBrowseDir.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -36,7 +37,8 @@ Control* Place(Control* control, const WindowLayout::Place& place)
 QPushButton* Button(const WindowLayout::Place& place, const QString& caption, QWidget* parent)
 {
     auto* button = Place(new FaceButton(caption, parent), place);
-    // Enter is OK's alone: a button does not take it over with the focus.
+    // OK stays the default button whichever control has the focus; Enter on
+    // a focused button presses that button (keyPressEvent).
     button->setAutoDefault(false);
     // The face's own palette, so that the edges are shades of the parchment.
     button->setPalette(QPalette(Theme::kParchment));
@@ -110,6 +112,21 @@ void frmOptions::cmdDone_Click()
 }
 
 void frmOptions::cmdCancel_Click() { reject(); }
+
+// Enter presses the button that has the focus, as on the home platform;
+// with the focus elsewhere it presses OK, the default button, when OK is
+// enabled. Esc is the dialog's own Cancel.
+void frmOptions::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused != nullptr && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void frmOptions::showEvent(QShowEvent* event)
 {

@@ -190,6 +190,44 @@ private slots:
         QCOMPARE(modMain::sDefaultPath, std::string());
     }
 
+    // Enter presses the focused button; with the focus on the text box it
+    // presses OK, the default button. A pick first tells OK from Cancel.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("pickerCalls");
+        QTest::addColumn<QString>("after");
+        const QString sep(QChar::fromLatin1(modMain::kSeparator));
+        QTest::newRow("OK") << "cmdDone" << true << 1 << "/new" + sep;
+        QTest::newRow("Cancel") << "cmdCancel" << true << 1 << "/old/";
+        QTest::newRow("the text box: OK") << "txtPath" << true << 1 << "/new" + sep;
+        QTest::newRow("the browse button") << "cmdBrowse" << false << 2 << "/old/";
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, closed);
+        QFETCH(int, pickerCalls);
+        QFETCH(QString, after);
+        modMain::sDefaultPath = "/old/";
+        picks.push_back("/new"); // a second pick is answered "", as when cancelled
+        Preferences([&](frmOptions* options) {
+            QTest::mouseClick(cmdBrowse(options), Qt::LeftButton);
+            QWidget* target = options->findChild<QWidget*>(focus);
+            QVERIFY(target != nullptr);
+            target->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(options->focusWidget(), target);
+            QTest::keyClick(target, Qt::Key_Return);
+            QCOMPARE(!options->isVisible(), closed);
+            if (options->isVisible())
+                QTest::keyClick(options, Qt::Key_Escape);
+        });
+        QCOMPARE(int(browsed.size()), pickerCalls);
+        QCOMPARE(QString::fromStdString(modMain::sDefaultPath), after);
+    }
+
     // What the folder picker answers, and how the dialog is closed.
     void pickAndClose_data()
     {
