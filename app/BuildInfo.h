@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QString>
+
 // Settings fixed when the program is built (see the top-level CMakeLists.txt).
 namespace BuildInfo {
 
 // The program's name: the main window's caption and the start of its other
 // titles, the splash window's caption, and the name of its settings store.
 inline constexpr const char* kProgramTitle = "Quorvel";
+inline QString ProgramTitle() { return QString::fromLatin1(kProgramTitle); }
 
 // The web address shown by the link labels and opened when they are clicked.
 inline constexpr const char* kWebAddress = QUORVEL_WEB_ADDRESS;

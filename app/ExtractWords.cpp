@@ -7,11 +7,6 @@
 #include <limits>
 
 namespace ExtractWords {
-namespace {
-
-QString ProgramTitle() { return QString::fromLatin1(BuildInfo::kProgramTitle); }
-
-} // namespace
 
 std::int32_t ProgressPercent(std::int32_t lId, std::int32_t lCount)
 {
@@ -28,13 +23,13 @@ std::int32_t ProgressPercent(std::int32_t lId, std::int32_t lCount)
 
 QString ProgressTitle(std::int32_t lId, std::int32_t lCount, const std::string& sEntryName)
 {
-    return ProgramTitle() + QStringLiteral(" - Extracting ") + QString::number(ProgressPercent(lId, lCount))
+    return BuildInfo::ProgramTitle() + QStringLiteral(" - Extracting ") + QString::number(ProgressPercent(lId, lCount))
            + QStringLiteral("% ") + FromUtf8(sEntryName);
 }
 
 QString FinishedTitle(bool succeeded)
 {
-    return ProgramTitle() + (succeeded ? QStringLiteral(" - Done!") : QStringLiteral(" - Failed!"));
+    return BuildInfo::ProgramTitle() + (succeeded ? QStringLiteral(" - Done!") : QStringLiteral(" - Failed!"));
 }
 
 QString ReplaceQuestion(const std::string& targetPath)

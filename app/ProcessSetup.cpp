@@ -18,8 +18,8 @@ void PrepareProcess()
 
 void DescribeApplication()
 {
-    QCoreApplication::setOrganizationName(QString::fromLatin1(BuildInfo::kProgramTitle));
-    QCoreApplication::setApplicationName(QString::fromLatin1(BuildInfo::kProgramTitle));
+    QCoreApplication::setOrganizationName(BuildInfo::ProgramTitle());
+    QCoreApplication::setApplicationName(BuildInfo::ProgramTitle());
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::kVersion));
     // <id>.desktop, installed by packaging/.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildInfo::kDesktopFileName));

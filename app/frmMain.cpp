@@ -40,13 +40,11 @@ namespace {
 
 namespace Layout = WindowLayout::Main;
 
-QString ProgramTitle() { return QString::fromLatin1(BuildInfo::kProgramTitle); }
-
 // The failure box: titled with the program's name, OK only, the message
 // shown as plain text.
 void ShowFailure(QWidget* owner, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, ProgramTitle(), message, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, BuildInfo::ProgramTitle(), message, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -58,7 +56,7 @@ frmMain::frmMain(QWidget* parent)
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(ProgramTitle());
+    setWindowTitle(BuildInfo::ProgramTitle());
     m_title = new TitleCoalescer(this);
     setWindowIcon(QIcon(QStringLiteral(":/quorvel.svg")));
     CreateControls();
@@ -433,7 +431,7 @@ void frmMain::mnuOpen_Click()
         m_lstFiles->selectionModel()->setCurrentIndex(m_entries->index(0), QItemSelectionModel::ClearAndSelect);
     SetBusy(false);
     m_lblOpened->setText(FromUtf8(m_sArchivePath));
-    setWindowTitle(ProgramTitle());
+    setWindowTitle(BuildInfo::ProgramTitle());
 }
 
 void frmMain::mnuQuit_Click()
@@ -510,7 +508,7 @@ void frmMain::mnuAbout_Click()
 {
     // Lines end in CR LF; the text itself does not end in a line break.
     const QString text = QStringLiteral("%1 v%2.%3.%4\r\n\r\n")
-                             .arg(ProgramTitle())
+                             .arg(BuildInfo::ProgramTitle())
                              .arg(BuildInfo::kVersionMajor)
                              .arg(BuildInfo::kVersionMinor)
                              .arg(BuildInfo::kVersionRevision)

@@ -23,7 +23,7 @@ frmSplash::frmSplash(const QString& sWebAddress, std::function<void()> showMain,
 {
     g_loaded = this;
     setObjectName(QStringLiteral("frmSplash"));
-    setWindowTitle(QString::fromLatin1(BuildInfo::kProgramTitle));
+    setWindowTitle(BuildInfo::ProgramTitle());
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     setLineWidth(Layout::kBorder);
     setFixedSize(Layout::kClient.size.grownBy(QMargins(Layout::kBorder, Layout::kBorder, Layout::kBorder, Layout::kBorder)));
